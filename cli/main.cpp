@@ -1,0 +1,41 @@
+// varnel: the command-line face of the engine.
+#include <cstdio>
+#include <exception>
+
+#include "cli/commands.hpp"
+#include "varnel.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Varnel: type Bengali on a Latin keyboard, and Bengali text tools"};
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", varnel_version());
+  int exit_code = 0;
+  varnel::cli::add_phonetic_command(app, exit_code);
+  varnel::cli::add_type_command(app, exit_code);
+  varnel::cli::add_dict_commands(app, exit_code);
+  varnel::cli::add_user_commands(app, exit_code);
+  varnel::cli::add_layout_commands(app, exit_code);
+  varnel::cli::add_tool_commands(app, exit_code);
+  varnel::cli::add_convert_command(app, exit_code);
+  varnel::cli::add_khipro_command(app, exit_code);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "varnel: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varnel: %s\n", e.what());
+    return 1;
+  }
+  if (app.get_subcommands().empty()) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
+  return exit_code;
+}

@@ -1,0 +1,26 @@
+// Reading UTF-8 text for commands: arguments or standard input, with a clear
+// error for ill-formed bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel::cli {
+
+// Prints "varnel: WHAT is not valid UTF-8 (byte N)" and returns false when
+// `text` is ill-formed.
+bool check_utf8(std::string_view text, std::string_view what);
+
+// Reads all of standard input.
+std::string read_stdin();
+
+// Reads a whole file; nullopt (with a message printed) when it cannot be read.
+std::optional<std::string> read_file(const std::string& path);
+
+// Splits text into lines without their line feeds (a final line feed ends the
+// last line; a trailing carriage return is dropped).
+std::vector<std::string> split_lines(std::string_view text);
+
+}  // namespace varnel::cli

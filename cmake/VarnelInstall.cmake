@@ -1,0 +1,28 @@
+# Install rules: the static libraries, the C header, an exported CMake package
+# (find_package(varnel) -> varnel::ffi and friends) and varnel.pc.
+include(CMakePackageConfigHelpers)
+
+set(VARNEL_INSTALL_LIBS
+  varnel_options varnel_common varnel_sutali varnel_fixed varnel_tools varnel_legacy
+  varnel_khipro varnel_engine varnel_store varnel_ffi)
+
+install(TARGETS ${VARNEL_INSTALL_LIBS}
+  EXPORT VarnelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/varnel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT VarnelTargets NAMESPACE varnel:: FILE VarnelTargets.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel)
+
+configure_package_config_file(cmake/varnelConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/varnelConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/varnelConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/varnelConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/varnelConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel)
+
+configure_file(cmake/varnel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,36 @@
+// UTF-8 helpers shared by every library: decoding to code points, encoding,
+// validation and character counts. Built on ICU's UTF-8 macros.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnel::utf8 {
+
+// True when `text` is well-formed UTF-8 (no surrogates, nothing above U+10FFFF).
+bool valid(std::string_view text);
+
+// Byte offset of the first ill-formed sequence, or nullopt when the text is valid.
+std::optional<std::size_t> first_invalid(std::string_view text);
+
+// Code points of `text`; each ill-formed sequence becomes U+FFFD.
+std::u32string decode(std::string_view text);
+
+// Code points of `text`, or nullopt when it is not valid UTF-8.
+std::optional<std::u32string> decode_strict(std::string_view text);
+
+// Appends the UTF-8 form of `c` (a Unicode scalar value) to `out`.
+void append(std::string& out, char32_t c);
+
+std::string encode(std::u32string_view text);
+std::string encode(char32_t c);
+
+// Number of code points in valid UTF-8 `text` (counts lead bytes).
+std::size_t length(std::string_view text);
+
+// True for a Unicode scalar value: not a surrogate and at most U+10FFFF.
+constexpr bool is_scalar(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+
+}  // namespace varnel::utf8

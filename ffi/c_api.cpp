@@ -1,0 +1,75 @@
+// The C interface: thin wrappers around Session that own the strings they
+// hand out. Nothing unwinds across this boundary.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/utf8.hpp"
+#include "ffi/session.hpp"
+#include "varnel.h"
+
+struct VarnelSession {
+  varnel::Session session;
+  std::vector<std::string> rows;
+  std::string commit;
+  std::string preedit;
+
+  int put(varnel::Output out, const char** commit_out, const char** preedit_out);
+};
+
+namespace {
+
+// An owned C string: the text without its NUL characters.
+std::string cstring(std::string text) {
+  std::erase(text, '\0');
+  return text;
+}
+
+}  // namespace
+
+int VarnelSession::put(varnel::Output out, const char** commit_out, const char** preedit_out) {
+  commit = cstring(std::move(out.commit));
+  preedit = cstring(std::move(out.preedit));
+  rows.clear();
+  for (std::string& row : session.candidates()) rows.push_back(cstring(std::move(row)));
+  if (commit_out != nullptr) *commit_out = commit.c_str();
+  if (preedit_out != nullptr) *preedit_out = preedit.c_str();
+  return out.handled ? 1 : 0;
+}
+
+extern "C" {
+
+VarnelSession* varnel_session_new(void) { return new VarnelSession(); }
+
+void varnel_session_free(VarnelSession* session) { delete session; }
+
+int varnel_session_key(VarnelSession* session, uint32_t code_point, const char** commit,
+                       const char** preedit) {
+  if (session == nullptr || !varnel::utf8::is_scalar(code_point)) return 0;
+  return session->put(session->session.key(code_point), commit, preedit);
+}
+
+int varnel_session_backspace(VarnelSession* session, const char** commit, const char** preedit) {
+  if (session == nullptr) return 0;
+  return session->put(session->session.backspace(), commit, preedit);
+}
+
+int varnel_session_accept(VarnelSession* session, const char** commit, const char** preedit) {
+  if (session == nullptr) return 0;
+  return session->put(session->session.accept(), commit, preedit);
+}
+
+int varnel_session_cancel(VarnelSession* session, const char** commit, const char** preedit) {
+  if (session == nullptr) return 0;
+  return session->put(session->session.cancel(), commit, preedit);
+}
+
+int varnel_session_reset(VarnelSession* session, const char** commit, const char** preedit) {
+  if (session == nullptr) return 0;
+  session->put(session->session.reset(), commit, preedit);
+  return 0;
+}
+
+const char* varnel_version(void) { return "0.2.1"; }
+
+}  // extern "C"
