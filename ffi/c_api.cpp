@@ -70,6 +70,35 @@ int varnel_session_reset(VarnelSession* session, const char** commit, const char
   return 0;
 }
 
+int varnel_session_move(VarnelSession* session, int forward, const char** commit,
+                        const char** preedit) {
+  if (session == nullptr) return 0;
+  return session->put(session->session.move_selection(forward != 0), commit, preedit);
+}
+
+int varnel_session_pick(VarnelSession* session, int index, const char** commit,
+                        const char** preedit) {
+  if (session == nullptr) return 0;
+  const auto i = static_cast<std::size_t>(index < 0 ? 0 : index);
+  return session->put(session->session.pick(i), commit, preedit);
+}
+
+int varnel_session_row_count(const VarnelSession* session) {
+  if (session == nullptr) return 0;
+  return static_cast<int>(session->rows.size());
+}
+
+const char* varnel_session_row(const VarnelSession* session, int index) {
+  if (session == nullptr) return nullptr;
+  const auto i = static_cast<std::size_t>(index < 0 ? 0 : index);
+  return i < session->rows.size() ? session->rows[i].c_str() : nullptr;
+}
+
+int varnel_session_selected(const VarnelSession* session) {
+  if (session == nullptr) return 0;
+  return static_cast<int>(session->session.selected());
+}
+
 const char* varnel_version(void) { return "0.2.1"; }
 
 }  // extern "C"

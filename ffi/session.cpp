@@ -138,4 +138,19 @@ Output Session::cancel() {
 
 Output Session::reset() { return Output{finish(), {}, false}; }
 
+Output Session::move_selection(bool forward) {
+  const std::size_t n = candidates_.size();
+  if (n == 0) return Output{{}, {}, false};
+  selected_ = forward ? (selected_ + 1) % n : (selected_ + n - 1) % n;
+  return Output{{}, utf8::encode(text_), true};
+}
+
+Output Session::pick(std::size_t index) {
+  if (index >= candidates_.size()) return Output{{}, {}, false};
+  std::string w = candidates_[index];
+  finish();
+  learn(w);
+  return Output{w + ' ', {}, true};
+}
+
 }  // namespace varnel

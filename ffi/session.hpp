@@ -39,6 +39,8 @@ class Session {
   Output accept();
   Output cancel();
   Output reset();
+  Output move_selection(bool forward);
+  Output pick(std::size_t index);
 
   // The texts of the candidate list, in order.
   std::vector<std::string> candidates() const;
