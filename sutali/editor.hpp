@@ -22,7 +22,10 @@ class Editor {
  public:
   static Editor new_phonetic();
 
+  // Printable ASCII other than space (33-126) extends the word; any other
+  // character ends it, like put_non_char.
   Edit put_char(char32_t c);
+  // Ends the word: both buffers become empty.
   Edit put_non_char();
 
   const std::string& input() const { return input_; }
@@ -30,9 +33,10 @@ class Editor {
 
  private:
   explicit Editor(Parser parser) : parser_(parser) {}
-  std::string input_;
-  std::string output_;
+  std::string input_;   // the roman keys as typed (not case-folded)
+  std::string output_;  // the conversion of input_, as last reported
   Parser parser_;
+  std::string scratch_;  // the next conversion, swapped with output_
 };
 
 }  // namespace sutali

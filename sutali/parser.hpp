@@ -20,12 +20,18 @@ class Parser {
   // shared; building a parser is cheap.
   static Parser new_phonetic();
 
-  // Clears `output`, then writes the conversion of `input` into it.
+  // A parser over any index; `patterns` must outlive the parser.
+  explicit Parser(const Patterns* patterns) : patterns_(patterns) {}
+
+  // Clears `output`, then writes the conversion of `input` into it. Text
+  // without a key (spaces, punctuation, any non-ASCII character) is copied
+  // unchanged.
   void convert_into(std::string_view input, std::string& output) const;
   std::string convert(std::string_view input) const;
 
+  const Patterns& patterns() const { return *patterns_; }
+
  private:
-  explicit Parser(const Patterns* patterns) : patterns_(patterns) {}
   const Patterns* patterns_;
 };
 
