@@ -1,0 +1,1 @@
+varnel_add_bench(fixed_bench SOURCES fixed_bench.cpp LIBS varnel::fixed)
