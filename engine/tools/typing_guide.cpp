@@ -59,7 +59,7 @@ constexpr std::array<GuideEntry, 80> kGuide = {{
     {U"হ", "h"},        // 38 09B9
     {U"ৎ", "t``"},      // 39 09CE
     {U"ং", "ng"},       // 40 0982
-    {U"ঃ", ":`"},       // 41 0983
+    {U"ঃ", ":"},        // 41 0983; ":" types the visarga (":`" would type a colon)
     {U"ঁ", "^"},         // 42 0981
     {U"অ", "o"},        // 43 0985
     {U"আ", "a"},        // 44 0986

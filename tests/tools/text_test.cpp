@@ -54,6 +54,7 @@ TEST(HowToType, Table) {
       {"  আমি\t", "ami"},
       {"বাংলা", "bangla"},
       {"ক্ষমা", "kkhoma"},
+      {"দুঃখ", "du:kh"},  // the visarga is ":"; ":`" would type a colon
       // The nukta letters, precomposed (as the converter writes them) and
       // decomposed (as most text has them).
       {"\u09AC\u09DC", "boR"},
