@@ -1,0 +1,54 @@
+// One conversion of a key text by a rule-based input method: the text composed
+// so far, the current state, variables, marks and the cursor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/khipro/input_method.hpp"
+
+namespace varnel::khipro {
+
+// How deep state entries may nest (an entry shifting to a state whose entry
+// shifts on). Definitions that shift back and forth reach it; the run stops.
+inline constexpr std::size_t kMaxEnterDepth = 64;
+
+// Entries a run may make, all told, per step it is allowed. Entries that shift
+// twice to states that do the same would otherwise double the work per level.
+inline constexpr std::size_t kEntersPerStep = 16;
+
+struct Run {
+  explicit Run(const InputMethod& definition, std::size_t enter_budget = 64 * kEntersPerStep)
+      : im(definition), enters_left_(enter_budget) {}
+
+  std::u32string buf;
+  std::string state = "init";
+  const InputMethod& im;
+  std::unordered_map<std::string, std::int32_t> vars;
+  std::unordered_map<std::string, std::size_t> marks;
+  std::size_t cursor = 0;  // never beyond the end of buf
+
+  // Runs the entry actions of the named state, if there is one; `state` stays.
+  void enter(const std::string& name);
+  void exec(const std::vector<Act>& acts, bool no_insert);
+  bool test(const Cond& c) const;
+  void shift_marks_insert(std::size_t p, std::size_t n);
+  void shift_marks_delete(std::size_t f, std::size_t t);
+
+  // True once entries nested too deep or were too many: the run does nothing
+  // more and its output is buf as it stands.
+  bool halted() const { return halted_; }
+
+ private:
+  void exec_one(const Act& a, bool no_insert);
+  void insert(std::u32string_view chars);
+
+  std::size_t depth_ = 0;
+  std::size_t enters_left_;
+  bool halted_ = false;
+};
+
+}  // namespace varnel::khipro
