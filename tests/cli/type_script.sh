@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# `varnel type` with standard input that is not a terminal, and `varnel phonetic`.
+set -u
+varnel="$1"
+fails=0
+passes=0
+
+check() {  # name, input (printf format), expected output, [extra args]
+  local name="$1" input="${2:-}" expected="$3"
+  shift 3
+  local got
+  got="$(printf "$input" | "$varnel" "$@"; echo x)"
+  got="${got%x}"
+  if [ "$got" == "$expected" ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL $name: expected [$expected] got [$got]"
+    fails=$((fails + 1))
+  fi
+}
+
+check "words and return" 'ami tOmay bhalObasi\n' $'আমি তোমায় ভালোবাসি\n' type
+check "backspace removes a key" 'amix\x7f\n' $'আমি\n' type
+check "backspace past the word deletes text" 'a \x7f\x7fb' 'ব' type
+check "escape discards the word" 'ami\x1bkor' 'কর' type
+check "arrows without rows end the word" 'ami\x1b[Akor' 'আমিকর' type
+check "tab ends the word" 'ami\tkor' $'আমি\tকর' type
+check "danda" 'ami.' 'আমি।' type
+check "end of input commits" 'kor' 'কর' type
+check "phonetic arguments" '' $'আমার সোনার বাংলা\n' phonetic amar sOnar bangla
+check "phonetic lines" 'ami\ntumi\n' $'আমি\nতুমি\n' phonetic
+
+# Ill-formed UTF-8 is an error naming the byte offset.
+err="$(printf 'ab\xffc' | "$varnel" type 2>&1 >/dev/null)"; code=$?
+if [ $code -ne 0 ] && [[ "$err" == *"byte 2"* ]]; then passes=$((passes + 1)); else
+  echo "FAIL invalid UTF-8: code $code, [$err]"; fails=$((fails + 1)); fi
+
+# Bad arguments: one line, exit code 2.
+err="$("$varnel" phonetic --nope 2>&1)"; code=$?
+if [ $code -eq 2 ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ]; then passes=$((passes + 1)); else
+  echo "FAIL bad argument: code $code, [$err]"; fails=$((fails + 1)); fi
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]
