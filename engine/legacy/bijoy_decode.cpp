@@ -1,0 +1,157 @@
+// Bijoy to Unicode in one walk over the glyphs plus one over the result. The
+// reph is placed as the glyphs are read: the text built so far is kept as a
+// finished part and an open tail (the last consonant cluster, the রেফs waiting
+// in front of it, and the vowel signs after it), so placing a reph never
+// rescans or moves the text before the cluster it belongs to.
+#include <string>
+
+#include "common/utf8.hpp"
+#include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/bijoy_tables.hpp"
+#include "engine/legacy/bijoy_text.hpp"
+
+namespace varnel {
+namespace {
+
+using bijoy::is_pure_consonant;
+using bijoy::nukta;
+using bijoy::virama;
+
+// The vowel signs drawn after their cluster, which a reph steps over.
+bool is_post_sign(char32_t c) { return c == U'া' || (c >= U'ী' && c <= U'ৃ') || c == U'\u09D7'; }
+
+bool is_pre_base_sign(char32_t c) { return c == U'ি' || c == U'ে' || c == U'ৈ'; }
+
+// The text read so far, with each reph put before the cluster it follows.
+class RephText {
+ public:
+  explicit RephText(std::u32string& done) : done_(done) {}
+
+  void push(char32_t c) {
+    if (is_post_sign(c)) {
+      signs_ += c;
+      return;
+    }
+    if (!signs_.empty()) settle();
+    if (is_pure_consonant(c) && !cluster_.empty() && cluster_.back() == virama) {
+      cluster_ += c;
+    } else if (is_pure_consonant(c)) {
+      settle();
+      cluster_ += c;
+    } else if (c == virama && !cluster_.empty() && is_pure_consonant(cluster_.back())) {
+      cluster_ += c;
+    } else {
+      settle();
+      done_ += c;
+    }
+  }
+
+  // র্ before the cluster at the end of the text (past its vowel signs); or,
+  // when no consonant ends the text, after its last character.
+  void push_reph() {
+    if (!cluster_.empty() && is_pure_consonant(cluster_.back())) {
+      ++leading_;
+    } else if (!signs_.empty()) {
+      ++before_signs_;
+    } else if (!cluster_.empty()) {
+      cluster_ += U"র্";
+    } else {
+      cluster_ = U"র্";
+    }
+  }
+
+  // Moves the open tail into the finished text.
+  void settle() {
+    for (; leading_ > 0; --leading_) done_ += U"র্";
+    done_ += cluster_;
+    for (; before_signs_ > 0; --before_signs_) done_ += U"র্";
+    done_ += signs_;
+    cluster_.clear();
+    signs_.clear();
+  }
+
+ private:
+  std::u32string& done_;
+  std::size_t leading_ = 0;  // রেফs before the cluster
+  std::u32string cluster_;   // consonant (্ consonant)*, maybe with a ্ after it
+  std::size_t before_signs_ = 0;
+  std::u32string signs_;  // the vowel signs after the cluster
+};
+
+// Glyphs to Unicode; a doubled ্ becomes one; rephs placed.
+void read_glyphs(const std::u32string& in, std::u32string& out) {
+  const auto& table = bijoy::tables();
+  out.clear();
+  RephText text(out);
+  bool lone_virama = false;  // the last character given was a ্ not yet paired
+  const auto give = [&](char32_t c) {
+    if (c == virama) {
+      lone_virama = !lone_virama;
+      if (!lone_virama) return;
+    } else {
+      lone_virama = false;
+    }
+    text.push(c);
+  };
+  for (const char32_t c : in) {
+    if (c >= U'0' && c <= U'9') {
+      give(U'০' + (c - U'0'));
+    } else if (c == U'\u00A9') {
+      lone_virama = false;
+      text.push_reph();
+    } else if (const std::u32string* unicode = table.glyph(c)) {
+      for (const char32_t u : *unicode) give(u);
+    } else {
+      give(c);
+    }
+  }
+  text.settle();
+}
+
+// Puts each pre-base sign after the cluster it is drawn before, then joins ে া,
+// ে ৗ and অ া.
+void order_signs(const std::u32string& t, std::u32string& o) {
+  o.clear();
+  const auto emit = [&](char32_t c) {
+    if (!o.empty() && (c == U'া' || c == U'\u09D7')) {
+      if (o.back() == U'ে') {
+        o.back() = c == U'া' ? U'ো' : U'ৌ';
+        return;
+      }
+      if (c == U'া' && o.back() == U'অ') {
+        o.back() = U'আ';
+        return;
+      }
+    }
+    o += c;
+  };
+  const std::size_t n = t.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char32_t c = t[i];
+    if (!is_pre_base_sign(c) || i + 1 >= n || !is_pure_consonant(t[i + 1])) {
+      emit(c);
+      continue;
+    }
+    std::size_t last = i + 1;
+    while (last + 2 < n && t[last + 1] == virama && is_pure_consonant(t[last + 2])) last += 2;
+    if (last + 1 < n && t[last + 1] == nukta) ++last;
+    for (std::size_t k = i + 1; k <= last; ++k) emit(t[k]);
+    emit(c);
+    i = last;
+  }
+}
+
+}  // namespace
+
+std::string bijoy_to_unicode(std::string_view text) {
+  const std::u32string in = utf8::decode(text);
+  std::u32string a;
+  std::u32string b;
+  a.reserve(in.size() * 2);
+  b.reserve(in.size() * 2);
+  read_glyphs(in, a);
+  order_signs(a, b);
+  return utf8::encode(b);
+}
+
+}  // namespace varnel
