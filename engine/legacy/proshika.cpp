@@ -1,6 +1,8 @@
 #include "engine/legacy/proshika.hpp"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/proshika_table.hpp"
@@ -28,9 +30,35 @@ constexpr bool is_phala_letter(char32_t c) {
          c == U'\u09AE';
 }
 
+// The glyphs of each Bengali character alone, looked up without hashing.
+struct BengaliIndex {
+  static constexpr char32_t kFirst = 0x0980, kLast = 0x09FF;
+  std::array<const std::string*, kLast - kFirst + 1> alone{};
+};
+
+const BengaliIndex& bengali_index() {
+  static const BengaliIndex built = [] {
+    BengaliIndex index;
+    for (const auto& [what, glyphs] : table().entries) {
+      if (what.size() == 1 && what[0] >= BengaliIndex::kFirst && what[0] <= BengaliIndex::kLast) {
+        index.alone[what[0] - BengaliIndex::kFirst] = &glyphs;
+      }
+    }
+    return index;
+  }();
+  return built;
+}
+
+const std::string* find_alone(const Table& table, char32_t c) {
+  if (c >= BengaliIndex::kFirst && c <= BengaliIndex::kLast && &table == &proshika::table()) {
+    return bengali_index().alone[c - BengaliIndex::kFirst];
+  }
+  return table.find(std::u32string_view(&c, 1));
+}
+
 // The glyphs of one character, or the character itself when it has none.
 void put(const Table& table, char32_t c, std::string& out) {
-  if (const std::string* glyphs = table.find(std::u32string_view(&c, 1))) {
+  if (const std::string* glyphs = find_alone(table, c)) {
     out += *glyphs;
   } else {
     utf8::append(out, c);
@@ -50,9 +78,38 @@ void put_reph(const Table& table, std::string& out) {
   }
 }
 
+// For each character that glyphs are made of (all are below U+2200), the
+// longest glyph string starting with it and the reading of it alone, so that
+// most positions need no hash lookup.
+struct GlyphIndex {
+  static constexpr char32_t kSize = 0x2200;
+  std::vector<std::size_t> longest_from = std::vector<std::size_t>(kSize, 0);
+  std::vector<const std::u32string*> alone = std::vector<const std::u32string*>(kSize, nullptr);
+  bool complete = true;  // false if some glyph string starts beyond the index
+};
+
+const GlyphIndex& glyph_index() {
+  static const GlyphIndex built = [] {
+    GlyphIndex index;
+    for (const auto& [glyphs, text] : reverse().entries) {
+      if (glyphs.empty()) continue;
+      if (glyphs[0] >= GlyphIndex::kSize) {
+        index.complete = false;
+        continue;
+      }
+      std::size_t& longest = index.longest_from[glyphs[0]];
+      longest = std::max(longest, glyphs.size());
+      if (glyphs.size() == 1) index.alone[glyphs[0]] = &text;
+    }
+    return index;
+  }();
+  return built;
+}
+
 // Greedy longest match of glyph strings; a ্ right after another ্ (two
 // glyphs that both end in a virama) is written once.
 std::u32string read_glyphs(const Reverse& reverse, std::u32string_view s) {
+  const GlyphIndex& index = glyph_index();
   std::u32string out;
   out.reserve(s.size() + s.size() / 2);
   const auto add = [&out](char32_t c) {
@@ -61,16 +118,21 @@ std::u32string read_glyphs(const Reverse& reverse, std::u32string_view s) {
   };
   std::size_t i = 0;
   while (i < s.size()) {
+    const char32_t c = s[i];
+    const bool indexed = c < GlyphIndex::kSize;
+    std::size_t len = std::min(s.size() - i, indexed ? index.longest_from[c] : reverse.longest);
     const std::u32string* text = nullptr;
-    std::size_t len = std::min(s.size() - i, reverse.longest);
-    for (; len >= 1; --len) {
-      if ((text = reverse.find(s.substr(i, len)))) break;
+    if (indexed || !index.complete) {
+      for (; len >= 2; --len) {
+        if ((text = reverse.find(s.substr(i, len)))) break;
+      }
+      if (!text && len == 1) text = indexed ? index.alone[c] : reverse.find(s.substr(i, 1));
     }
     if (text) {
-      for (const char32_t c : *text) add(c);
+      for (const char32_t u : *text) add(u);
       i += len;
     } else {
-      add(s[i]);
+      add(c);
       ++i;
     }
   }
@@ -202,7 +264,7 @@ std::string unicode_to_proshika(std::string_view text) {
     }
     const char32_t first = s[i];
     if (!is_consonant(first)) {
-      if (const std::string* glyphs = table.find(std::u32string_view(&first, 1))) {
+      if (const std::string* glyphs = find_alone(table, first)) {
         out += *glyphs;
       } else if (first != kZwnj && first != kZwj && first != kNukta) {
         utf8::append(out, first);

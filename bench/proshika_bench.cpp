@@ -1,0 +1,76 @@
+// Unicode <-> Proshika on real Bengali: the words of the hunspell-bn list as
+// running text, repeated to 1 MB, 10 MB and 100 MB (of Unicode text; the
+// Proshika direction reads the Proshika form of the same text). Throughput
+// is in bytes of input; the times of the three sizes show the cost growing
+// with the text and no faster.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/legacy/proshika.hpp"
+
+namespace {
+
+std::string words() {
+  std::string text;
+  std::FILE* f = std::fopen("/usr/share/hunspell/bn_BD.dic", "rb");
+  if (!f) return "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি। চিরদিন তোমার আকাশ, তোমার বাতাস\n";
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  text.erase(0, text.find('\n') + 1);  // the word count
+  std::string out;
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c != '\n') {
+      out.push_back(c);
+      continue;
+    }
+    column += 1;
+    out.push_back(column % 12 == 0 ? '\n' : ' ');  // lines of a dozen words
+  }
+  return out;
+}
+
+// Unicode text of at least `megabytes` MB, cut at a line end.
+const std::string& unicode_text(std::int64_t megabytes) {
+  static std::map<std::int64_t, std::string> texts;
+  std::string& text = texts[megabytes];
+  if (text.empty()) {
+    const std::string base = words();
+    const std::size_t size = static_cast<std::size_t>(megabytes) << 20;
+    while (text.size() < size) text += base;
+    text.resize(text.rfind('\n', size) + 1);
+  }
+  return text;
+}
+
+const std::string& proshika_text(std::int64_t megabytes) {
+  static std::map<std::int64_t, std::string> texts;
+  std::string& text = texts[megabytes];
+  if (text.empty()) text = varnel::unicode_to_proshika(unicode_text(megabytes));
+  return text;
+}
+
+void unicode_to_proshika(benchmark::State& state) {
+  const std::string& text = unicode_text(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(varnel::unicode_to_proshika(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(unicode_to_proshika)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(unicode_to_proshika)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void proshika_to_unicode(benchmark::State& state) {
+  const std::string& text = proshika_text(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(varnel::proshika_to_unicode(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(proshika_to_unicode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(proshika_to_unicode)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
