@@ -1,0 +1,96 @@
+// make_dictionary: writes the default dictionary during the build from the
+// Debian word list and our curated tables. Usage:
+//   make_dictionary --words FILE [--more FILE] [--autocorrect TSV]
+//                   [--suffixes TSV] [--license TEXT] [--snapshot TEXT] -o OUT
+// (`varnel dict build` does the same for any sources; this tool links only
+// the store, so the dictionary builds even while the rest is in progress.)
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/dictionary_builder.hpp"
+
+namespace {
+
+std::optional<std::string> read(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int usage() {
+  std::fputs(
+      "usage: make_dictionary --words FILE [--more FILE] [--autocorrect TSV] [--suffixes TSV] "
+      "[--license TEXT] [--snapshot TEXT] -o OUT\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  varnel::DictionarySources sources;
+  bool have_words = false;
+  std::string out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (i + 1 >= argc) return usage();
+    const char* argument = argv[++i];
+    if (option == "-o") {
+      out = argument;
+      continue;
+    }
+    if (option == "--license") {
+      sources.license = argument;
+      continue;
+    }
+    if (option == "--snapshot") {
+      sources.snapshot = argument;
+      continue;
+    }
+    auto text = read(argument);
+    if (!text) {
+      std::fprintf(stderr, "make_dictionary: cannot read %s\n", argument);
+      return 1;
+    }
+    if (option == "--words") {
+      sources.words = std::move(*text);
+      have_words = true;
+    } else if (option == "--more") {
+      sources.more = std::move(*text);
+    } else if (option == "--autocorrect") {
+      sources.autocorrect = std::move(*text);
+    } else if (option == "--suffixes") {
+      sources.suffixes = std::move(*text);
+    } else {
+      return usage();
+    }
+  }
+  if (!have_words || out.empty()) return usage();
+  const auto report = varnel::build_dictionary(sources, out);
+  if (!report) {
+    std::fprintf(stderr, "make_dictionary: %s\n", report.error().c_str());
+    return 1;
+  }
+  const auto& r = report.value();
+  // Our own tables must be clean: a line we wrote that the builder skips is
+  // a mistake to fix, not to ship.
+  if (r.autocorrect.skipped() > 0 || r.suffixes.skipped() > 0) {
+    std::fprintf(stderr,
+                 "make_dictionary: %lld autocorrect and %lld suffix lines are malformed, "
+                 "not UTF-8 or repeated\n",
+                 static_cast<long long>(r.autocorrect.skipped()),
+                 static_cast<long long>(r.suffixes.skipped()));
+    std::remove(out.c_str());
+    return 1;
+  }
+  std::printf("wrote %s: %lld words (%lld lines skipped), %lld autocorrections, %lld suffixes\n",
+              out.c_str(), static_cast<long long>(r.words.written),
+              static_cast<long long>(r.words.skipped()),
+              static_cast<long long>(r.autocorrect.written),
+              static_cast<long long>(r.suffixes.written));
+  return 0;
+}

@@ -1,0 +1,147 @@
+#include "store/dictionary.hpp"
+
+#include <algorithm>
+
+#include "common/utf8.hpp"
+#include "store/prefix_query.hpp"
+
+namespace varnel {
+namespace {
+
+constexpr std::string_view kMoreProbe =
+    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'more'";
+constexpr std::string_view kAutocorrectProbe =
+    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'autocorrect'";
+constexpr std::string_view kMeta = "SELECT value FROM meta WHERE key = ?1";
+constexpr std::string_view kAutocorrect = "SELECT roman, phonetic FROM autocorrect";
+constexpr std::string_view kContainsWords = "SELECT 1 FROM words WHERE word = ?1";
+constexpr std::string_view kContainsMore = "SELECT 1 FROM more WHERE word = ?1";
+constexpr std::string_view kRangeWords =
+    "SELECT word FROM words WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3";
+constexpr std::string_view kRangeMore =
+    "SELECT word FROM more WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3";
+constexpr std::string_view kSuffix = "SELECT bangla FROM suffixes WHERE roman = ?1";
+constexpr std::string_view kCountWords = "SELECT count(*) FROM words";
+constexpr std::string_view kCountMore = "SELECT count(*) FROM more";
+constexpr std::string_view kCountSuffixes = "SELECT count(*) FROM suffixes";
+constexpr std::string_view kCountAutocorrect = "SELECT count(*) FROM autocorrect";
+
+constexpr const char* kNotADictionary = "not a Varnel dictionary, version 1";
+constexpr std::int64_t kRangeCap = 400;
+constexpr int kBusyTimeoutMs = 5000;
+
+bool exists_in(sqlite::Database& db, std::string_view sql, std::string_view word) {
+  sqlite::Query query(db, sql);
+  return query && query.bind(1, word) && query.step() == SQLITE_ROW;
+}
+
+// Appends to `out` the first `wanted` words of the range under a stable sort
+// by character count. Only the words that make the cut are copied: the
+// others are measured and dropped, which keeps short prefixes (400 rows)
+// cheap on the keystroke path.
+void append_shortest(sqlite::Database& db, std::string_view sql, std::string_view prefix,
+                     std::size_t wanted, std::vector<std::string>& out) {
+  if (wanted == 0) return;
+  struct Pick {
+    std::size_t length;
+    std::string word;
+  };
+  std::vector<Pick> best;
+  best.reserve(std::min<std::size_t>(wanted, kRangeCap) + 1);
+  prefix_scan(db, sql, prefix, kRangeCap, [&](std::string_view word) {
+    const std::size_t length = utf8::length(word);
+    if (best.size() == wanted && length >= best.back().length) return;
+    // After every pick of equal length: rows arrive in byte order, and the
+    // sort keeps that order among equal lengths.
+    const auto at = std::upper_bound(best.begin(), best.end(), length,
+                                     [](std::size_t l, const Pick& p) { return l < p.length; });
+    best.insert(at, Pick{length, std::string(word)});
+    if (best.size() > wanted) best.pop_back();
+  });
+  for (auto& pick : best) out.push_back(std::move(pick.word));
+}
+
+}  // namespace
+
+Result<Dictionary> Dictionary::open(std::string_view path) {
+  auto opened = sqlite::Database::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  if (!opened) return fail(opened.error());
+  sqlite::Database db = std::move(opened).value();
+  sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+  // Hold the shared lock from the first read on (see the class comment).
+  (void)db.exec("PRAGMA locking_mode = EXCLUSIVE");
+
+  bool has_more = false;
+  {
+    sqlite::Query probe(db, kMoreProbe);
+    const int rc = probe.step();
+    // The probe is the first read of the file: a file that is not a database,
+    // or cannot be read, fails here with SQLite's own message rather than as
+    // a file with the wrong meta rows.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(db.error_text());
+    has_more = rc == SQLITE_ROW;
+  }
+  Dictionary dictionary(std::move(db), has_more);
+  if (dictionary.meta("format") != "varnel-dictionary" || dictionary.meta("version") != "1") {
+    return fail(kNotADictionary);
+  }
+  return dictionary;
+}
+
+std::optional<std::string> Dictionary::meta(std::string_view key) const {
+  sqlite::Query query(db_, kMeta);
+  if (!query || !query.bind(1, key) || query.step() != SQLITE_ROW) return std::nullopt;
+  const auto value = query.text(0);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
+bool Dictionary::has_autocorrect() const { return sqlite::has_row(db_, kAutocorrectProbe); }
+
+std::vector<std::pair<std::string, std::string>> Dictionary::autocorrect() const {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (!has_autocorrect()) return pairs;
+  sqlite::Query query(db_, kAutocorrect);
+  if (!query) return pairs;
+  while (query.step() == SQLITE_ROW) {
+    const auto roman = query.text(0);
+    const auto phonetic = query.text(1);
+    if (roman && phonetic) pairs.emplace_back(*roman, *phonetic);
+  }
+  return pairs;
+}
+
+bool Dictionary::contains(std::string_view word) const {
+  if (exists_in(db_, kContainsWords, word)) return true;
+  return has_more_ && exists_in(db_, kContainsMore, word);
+}
+
+std::vector<std::string> Dictionary::starting_with(std::string_view prefix, std::size_t n) const {
+  std::vector<std::string> words;
+  if (prefix.empty() || n == 0) return words;
+  append_shortest(db_, kRangeWords, prefix, n, words);
+  if (has_more_ && words.size() < n)
+    append_shortest(db_, kRangeMore, prefix, n - words.size(), words);
+  return words;
+}
+
+std::optional<std::string> Dictionary::suffix(std::string_view roman) const {
+  sqlite::Query query(db_, kSuffix);
+  if (!query || !query.bind(1, roman) || query.step() != SQLITE_ROW) return std::nullopt;
+  const auto bangla = query.text(0);
+  if (!bangla) return std::nullopt;
+  return std::string(*bangla);
+}
+
+DictionaryInfo Dictionary::info() const {
+  DictionaryInfo info;
+  info.words = sqlite::single_integer(db_, kCountWords);
+  if (has_more_) info.words += sqlite::single_integer(db_, kCountMore);
+  info.snapshot = meta("snapshot");
+  info.suffixes = sqlite::single_integer(db_, kCountSuffixes);
+  if (has_autocorrect()) info.autocorrections = sqlite::single_integer(db_, kCountAutocorrect);
+  info.license = meta("license").value_or("");
+  return info;
+}
+
+}  // namespace varnel

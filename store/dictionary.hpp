@@ -1,0 +1,72 @@
+// The read-only word dictionary: an SQLite file with the tables `meta`,
+// `words`, `more`, `suffixes` and `autocorrect`. It answers whether a Bengali
+// word is known, which known words start with a prefix, which roman spellings
+// have a built-in autocorrection, and what the file says about itself.
+//
+// Only `open` reports errors; every query swallows database errors and
+// answers false, an empty list, 0 or no value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/result.hpp"
+#include "store/sqlite.hpp"
+
+namespace varnel {
+
+struct DictionaryInfo {
+  std::string license;                  // meta "license"; empty when absent
+  std::optional<std::string> snapshot;  // meta "snapshot"
+  std::int64_t words = 0;               // rows in `words` plus rows in `more`
+  std::int64_t suffixes = 0;
+  std::int64_t autocorrections = 0;
+};
+
+// One open dictionary file. Movable, never copied; used by one thread at a
+// time. The connection is opened read-only and holds its shared lock for its
+// whole life (exclusive locking mode): the file is a shipped, read-only
+// resource, so holding the lock changes no answer, and SQLite then keeps its
+// page cache between statements instead of locking and re-validating the file
+// around each one. Every statement stays prepared.
+class Dictionary {
+ public:
+  // Fails with SQLite's message when the file cannot be opened or read as a
+  // database, and with "not a Varnel dictionary, version 1" when its meta
+  // "format" is not "varnel-dictionary" or its "version" is not "1".
+  static Result<Dictionary> open(std::string_view path);
+
+  std::optional<std::string> meta(std::string_view key) const;
+
+  // Asked of the file on every call.
+  bool has_autocorrect() const;
+  // Every (roman, phonetic) row in the order SQLite delivers them.
+  std::vector<std::pair<std::string, std::string>> autocorrect() const;
+
+  // Exact match in `words`, then in `more`.
+  bool contains(std::string_view word) const;
+
+  // At most `n` words starting with `prefix`: of the first 400 matches of
+  // `words` in byte order, the shortest first (equal lengths keep byte
+  // order); then, when that gives fewer than `n`, the same from `more`.
+  std::vector<std::string> starting_with(std::string_view prefix, std::size_t n) const;
+
+  std::optional<std::string> suffix(std::string_view roman) const;
+
+  DictionaryInfo info() const;
+
+  bool has_more() const { return has_more_; }
+
+ private:
+  Dictionary(sqlite::Database db, bool has_more) : db_(std::move(db)), has_more_(has_more) {}
+
+  mutable sqlite::Database db_;  // its statement cache fills on use
+  bool has_more_;
+};
+
+}  // namespace varnel

@@ -1,0 +1,292 @@
+#include "store/dictionary_builder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "common/utf8.hpp"
+#include "store/sqlite.hpp"
+#include "store/text_rules.hpp"
+
+namespace varnel {
+namespace {
+
+constexpr const char* kSchema =
+    "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+    "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE words (word TEXT PRIMARY KEY) WITHOUT ROWID;";
+constexpr const char* kMoreTable = "CREATE TABLE more (word TEXT PRIMARY KEY) WITHOUT ROWID;";
+constexpr const char* kAutocorrectTable =
+    "CREATE TABLE autocorrect (roman TEXT PRIMARY KEY, phonetic TEXT NOT NULL) WITHOUT ROWID;";
+constexpr const char* kSuffixesTable =
+    "CREATE TABLE suffixes (roman TEXT PRIMARY KEY, bangla TEXT NOT NULL) WITHOUT ROWID;";
+constexpr std::string_view kInsertMeta = "INSERT INTO meta (key, value) VALUES (?1, ?2)";
+constexpr std::string_view kInsertWord = "INSERT INTO words (word) VALUES (?1)";
+constexpr std::string_view kInsertMore = "INSERT INTO more (word) VALUES (?1)";
+constexpr std::string_view kInsertAutocorrect =
+    "INSERT INTO autocorrect (roman, phonetic) VALUES (?1, ?2)";
+constexpr std::string_view kInsertSuffix = "INSERT INTO suffixes (roman, bangla) VALUES (?1, ?2)";
+
+constexpr std::int64_t kProgressStep = 16384;
+
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    visit(line);
+  }
+}
+
+std::string_view strip_bom(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text;
+}
+
+bool ascii_digits(std::string_view line) {
+  return !line.empty() &&
+         std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Bengali characters only, at least one of them from the Bengali block.
+bool bengali_word(std::string_view word) {
+  const auto chars = utf8::decode_strict(word);
+  if (!chars) return false;
+  bool block = false;
+  for (const char32_t c : *chars) {
+    if (!store_text::is_bengali(c)) return false;
+    block = block || (c >= 0x0980 && c <= 0x09FF);
+  }
+  return block;
+}
+
+struct WordList {
+  std::vector<std::string_view> words;  // sorted, unique
+  SourceCounts counts;
+};
+
+WordList read_words(std::string_view text) {
+  WordList list;
+  bool first = true;
+  for_each_line(strip_bom(text), [&](std::string_view line) {
+    const bool count_line = first && ascii_digits(line);
+    first = false;
+    if (count_line) return;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    line = line.substr(0, line.find_first_of("/\t "));
+    if (line.empty()) return;
+    if (!utf8::valid(line)) {
+      ++list.counts.not_utf8;
+    } else if (!bengali_word(line)) {
+      ++list.counts.malformed;
+    } else {
+      list.words.push_back(line);
+    }
+  });
+  std::sort(list.words.begin(), list.words.end());
+  const auto end = std::unique(list.words.begin(), list.words.end());
+  list.counts.duplicates = list.words.end() - end;
+  list.words.erase(end, list.words.end());
+  return list;
+}
+
+struct Row {
+  std::string_view key;
+  std::string_view value;
+};
+
+struct Table {
+  std::vector<Row> rows;
+  SourceCounts counts;
+};
+
+// A roman key as the engine looks it up: printable ASCII, no upper case, no
+// space.
+bool roman_key(std::string_view key) {
+  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return c > ' ' && c < 0x7F && !(c >= 'A' && c <= 'Z');
+  });
+}
+
+// Roman text in the phonetic scheme: printable ASCII, inner spaces allowed.
+bool phonetic_text(std::string_view text) {
+  return !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+}
+
+Table read_table(std::string_view text, bool (*value_ok)(std::string_view)) {
+  Table table;
+  std::unordered_set<std::string_view> keys;
+  for_each_line(strip_bom(text), [&](std::string_view line) {
+    if (line.empty() || line.starts_with('#')) return;
+    if (!utf8::valid(line)) {
+      ++table.counts.not_utf8;
+      return;
+    }
+    const auto tab = line.find('\t');
+    if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) {
+      ++table.counts.malformed;
+      return;
+    }
+    const Row row{line.substr(0, tab), line.substr(tab + 1)};
+    if (!roman_key(row.key) || !value_ok(row.value)) {
+      ++table.counts.malformed;
+    } else if (!keys.insert(row.key).second) {
+      ++table.counts.duplicates;
+    } else {
+      table.rows.push_back(row);
+    }
+  });
+  return table;
+}
+
+// Removes the temporary file unless the build got as far as renaming it.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+  void release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+Status insert_pair(sqlite::Database& db, std::string_view sql, std::string_view a,
+                   std::string_view b) {
+  sqlite::Query query(db, sql);
+  if (!query || !query.bind(1, a) || !query.bind(2, b) || query.step() != SQLITE_DONE) {
+    return fail(db.error_text());
+  }
+  return success();
+}
+
+Status insert_words(sqlite::Database& db, std::string_view sql,
+                    const std::vector<std::string_view>& words, std::int64_t& done,
+                    std::int64_t total, const BuildProgress& progress) {
+  for (const auto word : words) {
+    sqlite::Query query(db, sql);
+    if (!query || !query.bind(1, word) || query.step() != SQLITE_DONE) return fail(db.error_text());
+    if (++done % kProgressStep == 0 && progress) progress(done, total);
+  }
+  return success();
+}
+
+Status write(sqlite::Database& db, const DictionarySources& sources, const WordList& words,
+             const WordList* more, const Table* autocorrect, const Table* suffixes,
+             const BuildProgress& progress) {
+  if (auto s = db.exec(kSchema); !s) return s;
+  if (more) {
+    if (auto s = db.exec(kMoreTable); !s) return s;
+  }
+  if (autocorrect) {
+    if (auto s = db.exec(kAutocorrectTable); !s) return s;
+  }
+  if (suffixes) {
+    if (auto s = db.exec(kSuffixesTable); !s) return s;
+  }
+  if (auto s = db.exec("BEGIN"); !s) return s;
+  const std::pair<std::string_view, const std::optional<std::string>*> meta[] = {
+      {"license", &sources.license}, {"snapshot", &sources.snapshot}};
+  if (auto s = insert_pair(db, kInsertMeta, "format", "varnel-dictionary"); !s) return s;
+  if (auto s = insert_pair(db, kInsertMeta, "version", "1"); !s) return s;
+  for (const auto& [key, value] : meta) {
+    if (!*value) continue;
+    if (auto s = insert_pair(db, kInsertMeta, key, **value); !s) return s;
+  }
+  const auto total =
+      static_cast<std::int64_t>(words.words.size() + (more ? more->words.size() : 0));
+  std::int64_t done = 0;
+  if (auto s = insert_words(db, kInsertWord, words.words, done, total, progress); !s) return s;
+  if (more) {
+    if (auto s = insert_words(db, kInsertMore, more->words, done, total, progress); !s) return s;
+  }
+  for (const auto& [table, sql] :
+       {std::pair{autocorrect, kInsertAutocorrect}, std::pair{suffixes, kInsertSuffix}}) {
+    if (!table) continue;
+    for (const Row& row : table->rows) {
+      if (auto s = insert_pair(db, sql, row.key, row.value); !s) return s;
+    }
+  }
+  if (auto s = db.exec("COMMIT"); !s) return s;
+  if (progress) progress(total, total);
+  return success();
+}
+
+Status sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open " + path + " to flush it");
+  const int rc = ::fsync(fd);
+  ::close(fd);
+  if (rc != 0) return fail("cannot flush " + path);
+  return success();
+}
+
+}  // namespace
+
+Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
+                                     const BuildProgress& progress) {
+  const WordList words = read_words(sources.words);
+  std::optional<WordList> more;
+  if (sources.more) more = read_words(*sources.more);
+  std::optional<Table> autocorrect;
+  if (sources.autocorrect) autocorrect = read_table(*sources.autocorrect, phonetic_text);
+  std::optional<Table> suffixes;
+  if (sources.suffixes) {
+    suffixes = read_table(*sources.suffixes, [](std::string_view v) { return bengali_word(v); });
+  }
+
+  std::string name = out + ".XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return fail("cannot create a temporary file beside " + out);
+  ::close(fd);
+  TemporaryFile temporary(name);
+  {
+    auto opened = sqlite::Database::open(temporary.path(), SQLITE_OPEN_READWRITE);
+    if (!opened) return fail(opened.error());
+    if (auto s =
+            write(opened.value(), sources, words, more ? &*more : nullptr,
+                  autocorrect ? &*autocorrect : nullptr, suffixes ? &*suffixes : nullptr, progress);
+        !s) {
+      return fail(s.error());
+    }
+  }
+  if (auto s = sync_file(temporary.path()); !s) return fail(s.error());
+  // mkstemp creates the file for its owner only; a dictionary is for all.
+  ::chmod(temporary.path().c_str(), 0644);
+  if (std::rename(temporary.path().c_str(), out.c_str()) != 0) {
+    return fail("cannot move the new dictionary to " + out);
+  }
+  temporary.release();
+
+  BuildReport report;
+  report.words = words.counts;
+  report.words.written = static_cast<std::int64_t>(words.words.size());
+  if (more) {
+    report.more = more->counts;
+    report.more.written = static_cast<std::int64_t>(more->words.size());
+  }
+  if (autocorrect) {
+    report.autocorrect = autocorrect->counts;
+    report.autocorrect.written = static_cast<std::int64_t>(autocorrect->rows.size());
+  }
+  if (suffixes) {
+    report.suffixes = suffixes->counts;
+    report.suffixes.written = static_cast<std::int64_t>(suffixes->rows.size());
+  }
+  return report;
+}
+
+}  // namespace varnel

@@ -1,0 +1,75 @@
+#include "store/user_list.hpp"
+
+#include <array>
+
+#include "common/utf8.hpp"
+#include "store/text_rules.hpp"
+
+namespace varnel {
+namespace {
+
+constexpr std::array<std::string_view, 4> kTables = {"words", "autocorrect", "shortcuts",
+                                                     "choices"};
+constexpr std::size_t kMaxKey = 60;
+constexpr std::size_t kMaxValue = 500;
+
+using store_text::is_bengali;
+using store_text::is_control;
+using store_text::is_whitespace;
+
+bool every(std::u32string_view text, bool (*ok)(char32_t)) {
+  for (const char32_t c : text) {
+    if (!ok(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<List> List::parse(std::string_view name) {
+  for (std::size_t i = 0; i < kTables.size(); ++i) {
+    if (kTables[i] == name) return List(static_cast<Value>(i));
+  }
+  return std::nullopt;
+}
+
+std::string_view List::table() const { return kTables[value]; }
+
+Result<std::pair<std::string, std::string>> check(List list, std::string_view key,
+                                                  std::string_view value) {
+  const auto key_chars = utf8::decode_strict(key);
+  if (!key_chars) return fail("key");
+  const auto value_chars = utf8::decode_strict(value);
+  if (!value_chars) return fail("value");
+  const std::u32string_view k = store_text::trim(*key_chars);
+  const std::u32string_view v = store_text::trim(*value_chars);
+
+  if (k.empty() || k.size() > kMaxKey ||
+      !every(k, [](char32_t c) { return !is_whitespace(c) && !is_control(c); })) {
+    return fail("key");
+  }
+  if (v.size() > kMaxValue || !every(v, [](char32_t c) { return c == U'\n' || !is_control(c); })) {
+    return fail("value");
+  }
+  if (list == List::Words) {
+    if (!every(k, [](char32_t c) { return is_bengali(c); })) return fail("bangla");
+    return std::pair{utf8::encode(k), std::string()};
+  }
+  if (v.empty()) return fail("value");
+  if (list == List::Shortcuts || list == List::Choices) {
+    if (!every(k, [](char32_t c) { return c <= 0x7F; })) return fail("latin");
+  }
+  if (list == List::Choices && !every(v, [](char32_t c) { return is_bengali(c); })) {
+    return fail("bangla");
+  }
+  return std::pair{utf8::encode(k), utf8::encode(v)};
+}
+
+bool donatable(std::string_view word) {
+  const auto chars = utf8::decode_strict(word);
+  if (!chars || chars->empty() || chars->size() > 40) return false;
+  return every(*chars,
+               [](char32_t c) { return is_bengali(c) && !store_text::is_bengali_digit(c); });
+}
+
+}  // namespace varnel

@@ -1,0 +1,221 @@
+// Editing, exchanging and forgetting the contents of a user database.
+#include <array>
+#include <string>
+
+#include "common/utf8.hpp"
+#include "store/text_rules.hpp"
+#include "store/user_data.hpp"
+
+namespace varnel {
+namespace {
+
+// The statements on one list: fixed text around the list's table name, which
+// comes only from List::table().
+enum Op { kAdd, kAll, kGet, kRemove, kCount, kClear, kOps };
+
+const std::string& list_statement(Op op, List list) {
+  static const auto statements = [] {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, kOps> pieces = {{
+        {"INSERT OR REPLACE INTO ", " (key, value, added) VALUES (?1, ?2, ?3)"},
+        {"SELECT key, value, added FROM ", " ORDER BY key"},
+        {"SELECT value FROM ", " WHERE key = ?1"},
+        {"DELETE FROM ", " WHERE key = ?1"},
+        {"SELECT count(*) FROM ", ""},
+        {"DELETE FROM ", ""},
+    }};
+    std::array<std::array<std::string, 4>, kOps> texts;
+    for (std::size_t o = 0; o < kOps; ++o) {
+      for (std::size_t l = 0; l < 4; ++l) {
+        const List each(static_cast<List::Value>(l));
+        texts[o][l] = std::string(pieces[o].first) + std::string(each.table()) +
+                      std::string(pieces[o].second);
+      }
+    }
+    return texts;
+  }();
+  return statements[op][list.value];
+}
+
+constexpr std::string_view kLearned = "SELECT key FROM learned ORDER BY uses DESC, key";
+constexpr std::string_view kForgetLearned = "DELETE FROM learned";
+constexpr std::string_view kForgetPairs = "DELETE FROM pairs";
+constexpr std::string_view kCountPairs = "SELECT count(*) FROM pairs";
+constexpr std::string_view kLearnPair =
+    "INSERT INTO pairs (prev, next, uses, last) VALUES (?1, ?2, 1, ?3) "
+    "ON CONFLICT(prev, next) DO UPDATE SET uses = uses + 1, last = ?3";
+constexpr std::string_view kNextWords =
+    "SELECT next FROM pairs WHERE prev = ?1 ORDER BY uses DESC, last DESC LIMIT ?2";
+
+void run(sqlite::Database& db, std::string_view sql) {
+  sqlite::Query query(db, sql);
+  query.step();
+}
+
+std::string_view header(List list) {
+  switch (list.value) {
+    case List::Words:
+      return "# Varnel words \u00B7 one entry per line\n";
+    case List::Autocorrect:
+      return "# Varnel autocorrect \u00B7 one entry per line, a tab between the two parts\n";
+    case List::Shortcuts:
+      return "# Varnel shortcuts \u00B7 one entry per line, a tab between the two parts\n";
+    case List::Choices:
+      return "# Varnel choices \u00B7 one entry per line, a tab between the two parts\n";
+  }
+  return {};
+}
+
+// Empty, or only Unicode whitespace.
+bool blank(std::string_view line) {
+  const auto chars = utf8::decode_strict(line);
+  if (!chars) return false;
+  for (const char32_t c : *chars) {
+    if (!store_text::is_whitespace(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status UserData::add(List list, std::string_view key, std::string_view value) {
+  auto checked = check(list, key, value);
+  if (!checked) return fail(checked.error());
+  if (count(list) >= static_cast<std::int64_t>(kListCapacity)) return fail("full");
+  const auto& [k, v] = checked.value();
+  sqlite::Query query(db_, list_statement(kAdd, list));
+  if (!query || !query.bind(1, k) || !query.bind(2, v) || !query.bind(3, now()) ||
+      query.step() != SQLITE_DONE) {
+    return fail(db_.error_text());
+  }
+  return success();
+}
+
+std::optional<std::string> UserData::get(List list, std::string_view key) const {
+  sqlite::Query query(db_, list_statement(kGet, list));
+  if (!query || !query.bind(1, key) || query.step() != SQLITE_ROW) return std::nullopt;
+  const auto value = query.text(0);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
+bool UserData::remove(List list, std::string_view key) {
+  sqlite::Query query(db_, list_statement(kRemove, list));
+  if (!query || !query.bind(1, key) || query.step() != SQLITE_DONE) return false;
+  return sqlite3_changes(db_.handle()) > 0;
+}
+
+std::vector<Entry> UserData::all(List list) const {
+  std::vector<Entry> entries;
+  sqlite::Query query(db_, list_statement(kAll, list));
+  if (!query) return entries;
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    const auto key = query.text(0);
+    const auto value = query.text(1);
+    const auto added = query.integer(2);
+    if (key && value && added)
+      entries.push_back(Entry{std::string(*key), std::string(*value), *added});
+  }
+  if (rc != SQLITE_DONE) entries.clear();
+  return entries;
+}
+
+std::int64_t UserData::count(List list) const {
+  return sqlite::single_integer(db_, list_statement(kCount, list));
+}
+
+void UserData::clear(List list) { run(db_, list_statement(kClear, list)); }
+
+std::vector<std::string> UserData::learned() const {
+  std::vector<std::string> words;
+  sqlite::Query query(db_, kLearned);
+  if (!query) return words;
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    if (const auto word = query.text(0)) words.emplace_back(*word);
+  }
+  if (rc != SQLITE_DONE) words.clear();
+  return words;
+}
+
+void UserData::forget_learned() {
+  run(db_, kForgetLearned);
+  run(db_, kForgetPairs);
+}
+
+bool UserData::learn_pair(std::string_view previous, std::string_view next) {
+  {
+    sqlite::Query count(db_, kCountPairs);
+    if (count && count.step() == SQLITE_ROW) {
+      if (count.integer(0).value_or(0) > kPairsCapacity - 1) return false;
+    }
+  }
+  if (previous == next) return false;
+  sqlite::Query query(db_, kLearnPair);
+  return query && query.bind(1, previous) && query.bind(2, next) && query.bind(3, now()) &&
+         query.step() == SQLITE_DONE;
+}
+
+std::vector<std::string> UserData::next_words(std::string_view previous, std::int64_t limit) const {
+  std::vector<std::string> words;
+  sqlite::Query query(db_, kNextWords);
+  if (!query || !query.bind(1, previous) || !query.bind(2, limit)) return words;
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    if (const auto word = query.text(0)) words.emplace_back(*word);
+  }
+  if (rc != SQLITE_DONE) words.clear();
+  return words;
+}
+
+std::string UserData::export_list(List list) const {
+  std::string text(header(list));
+  for (const Entry& entry : all(list)) {
+    text += entry.key;
+    if (list != List::Words) {
+      text += '\t';
+      for (const char c : entry.value) text += c == '\n' ? ' ' : c;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+ImportCounts UserData::import_list(List list, std::string_view text) {
+  ImportCounts counts;
+  const bool in_transaction = db_.exec("BEGIN").ok();
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+
+    if (blank(line) || line.starts_with('#')) continue;
+    if (list == List::Choices && line.starts_with("//")) continue;
+
+    std::string_view key = line;
+    std::string_view value;
+    auto split = line.find('\t');
+    if (split == std::string_view::npos && list == List::Choices) split = line.find(' ');
+    if (split != std::string_view::npos) {
+      key = line.substr(0, split);
+      value = line.substr(split + 1);
+    }
+    if (add(list, key, value)) {
+      ++counts.added;
+    } else {
+      ++counts.rejected;
+    }
+  }
+  if (in_transaction && !db_.exec("COMMIT")) {
+    // Nothing of this import was stored: say so rather than report adds that
+    // were rolled back.
+    (void)db_.exec("ROLLBACK");
+    counts.rejected += counts.added;
+    counts.added = 0;
+  }
+  return counts;
+}
+
+}  // namespace varnel

@@ -1,0 +1,214 @@
+#include "store/user_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "temp_folder.hpp"
+
+namespace varnel {
+namespace {
+
+using testing::sql;
+using testing::sql_integer;
+using testing::TempFolder;
+using Words = std::vector<std::string>;
+
+class UserStore : public ::testing::Test {
+ protected:
+  UserData open() {
+    auto user = UserData::open(path_);
+    EXPECT_TRUE(user.ok()) << user.error();
+    return std::move(user).value();
+  }
+  std::int64_t uses(const char* word) {
+    const std::string query = std::string("SELECT uses FROM learned WHERE key = '") + word + "'";
+    return sql_integer(path_, query.c_str());
+  }
+  TempFolder folder_;
+  std::string path_ = folder_.file("user.sqlite");
+};
+
+TEST(UserDb, ChoosesAndMigratesTheFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::vector<const char*> present;
+    const char* returned;
+    std::vector<const char*> after;
+  };
+  const Case cases[] = {
+      {{}, "user.sqlite", {}},
+      {{"user.sqlite", "user.db"}, "user.sqlite", {"user.db", "user.sqlite"}},
+      {{"user.db"}, "user.sqlite", {"user.sqlite"}},
+      {{"user.db", "user.db-wal", "user.db-shm"},
+       "user.sqlite",
+       {"user.sqlite", "user.sqlite-shm", "user.sqlite-wal"}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    for (const char* name : c.present) testing::write_file(folder.file(name), name);
+    EXPECT_EQ(user_db(folder.path()), folder.path() / c.returned);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      after.push_back(entry.path().filename().string());
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, std::vector<std::string>(c.after.begin(), c.after.end()));
+  }
+}
+
+TEST_F(UserStore, OpenCreatesTheSchemaInWalModeAndKeepsRows) {
+  {
+    UserData user = open();
+    EXPECT_TRUE(user.learn("আমি"));
+    EXPECT_TRUE(user.add(List::Words, "তুমি", "").ok());
+  }
+  UserData again = open();
+  EXPECT_EQ(again.learned_count(), 1);
+  EXPECT_EQ(again.count(List::Words), 1);
+  EXPECT_EQ(testing::sql_text(path_, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(sql_integer(path_, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 6);
+}
+
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST_F(UserStore, LearnChecksTheWord) {
+  UserData user = open();
+  const std::pair<std::string, bool> cases[] = {
+      {"ক", false},         {repeat("ক", 41), false}, {"১২৩", false},
+      {"আমিa", false},      {"আমি তুমি", false},       {"আমি\n", false},
+      {"", false},          {"\xE0\xA6", false},      {"১ক", true},
+      {"কর\u200Cছি", true}, {repeat("ক", 40), true},
+  };
+  for (const auto& [word, learned] : cases) EXPECT_EQ(user.learn(word), learned) << word;
+  EXPECT_EQ(user.learned_count(), 3);
+}
+
+TEST_F(UserStore, LearningAgainCountsUses) {
+  UserData user = open();
+  ASSERT_TRUE(user.learn("আমি"));
+  ASSERT_TRUE(user.learn("আমি"));
+  sql(path_, "UPDATE learned SET last = 5");
+  const std::int64_t before = now();
+  ASSERT_TRUE(user.learn("আমি"));
+  EXPECT_EQ(uses("আমি"), 3);
+  EXPECT_GE(sql_integer(path_, "SELECT last FROM learned"), before);
+  EXPECT_EQ(user.learned_count(), 1);
+}
+
+TEST_F(UserStore, LearnedListIsCappedAt50000) {
+  UserData user = open();
+  ASSERT_TRUE(user.learn("আমি"));
+  sql(path_,
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
+      "INSERT INTO learned SELECT 'w' || i, 1, 0 FROM n;");
+  EXPECT_EQ(user.learned_count(), 50000);
+  EXPECT_FALSE(user.learn("আমি"));
+  EXPECT_FALSE(user.learn("তুমি"));
+  EXPECT_EQ(uses("আমি"), 1);
+}
+
+TEST_F(UserStore, WordsStartingWithOwnWordsFirstThenLearned) {
+  UserData user = open();
+  ASSERT_TRUE(user.add(List::Words, "কমলা", "").ok());
+  ASSERT_TRUE(user.add(List::Words, "কম", "").ok());
+  for (const char* word : {"কমতি", "কমতি", "কমতি", "কমলা", "কমলা", "কমিটি", "কমা", "কমা"}) {
+    ASSERT_TRUE(user.learn(word));
+  }
+  ASSERT_TRUE(user.learn("গান"));
+  // learned by uses: কমতি 3, কমলা 2 (already an own word), কমা 2, কমিটি 1
+  EXPECT_EQ(user.words_starting_with("কম", 5), (Words{"কম", "কমলা", "কমতি", "কমা", "কমিটি"}));
+  EXPECT_EQ(user.words_starting_with("কম", 3), (Words{"কম", "কমলা", "কমতি"}));
+  EXPECT_EQ(user.words_starting_with("কম", 1), (Words{"কম"}));
+  EXPECT_TRUE(user.words_starting_with("", 5).empty());
+  EXPECT_TRUE(user.words_starting_with("কম", 0).empty());
+}
+
+TEST(UserOpen, FailuresGiveSQLiteText) {
+  TempFolder folder;
+  const std::string text = folder.file("text.sqlite");
+  testing::write_file(text, std::string(4096, 'x'));
+  const std::string readonly = folder.file("ro.sqlite");
+  ASSERT_TRUE(UserData::open(readonly).ok());
+  const std::pair<std::string, const char*> cases[] = {
+      {text, "file is not a database"},
+      {folder.path().string(), "unable to open database file"},
+      {folder.file("missing/user.sqlite"), "unable to open database file"},
+      {std::string("user\0.sqlite", 12), "unable to open database file"},
+      // The URI form makes the file read-only even for a superuser.
+      {"file:" + readonly + "?mode=ro", "attempt to write a readonly database"},
+  };
+  for (const auto& [path, message] : cases) {
+    const auto user = UserData::open(path);
+    ASSERT_FALSE(user.ok()) << path;
+    EXPECT_EQ(user.error(), message) << path;
+  }
+  EXPECT_FALSE(UserData::open_read_only(folder.file("absent.sqlite")).ok());
+  EXPECT_FALSE(std::filesystem::exists(folder.file("absent.sqlite")));
+  EXPECT_EQ(UserData::open_read_only(text).error(), "file is not a database");
+}
+
+TEST(UserOpen, ReadOnlyStoreAnswersEmptyAndRefusesWrites) {
+  TempFolder folder;
+  const std::string path = folder.file("bare.sqlite");
+  sql(path, "CREATE TABLE other (x);");
+  auto user = UserData::open_read_only(path);
+  ASSERT_TRUE(user.ok()) << user.error();
+  EXPECT_TRUE(user->words_starting_with("ক", 5).empty());
+  EXPECT_FALSE(user->learn("আমি"));
+  EXPECT_EQ(user->learned_count(), 0);
+  EXPECT_FALSE(user->add(List::Words, "আমি", "").ok());
+  EXPECT_TRUE(user->all(List::Shortcuts).empty());
+
+  // A real store opened read-only reads, and every write fails.
+  const std::string store = folder.file("user.sqlite");
+  {
+    auto writer = UserData::open(store);
+    ASSERT_TRUE(writer.ok());
+    ASSERT_TRUE(writer->learn("আমি"));
+  }
+  auto reader = UserData::open_read_only(store);
+  ASSERT_TRUE(reader.ok()) << reader.error();
+  EXPECT_EQ(reader->words_starting_with("আ", 5), (Words{"আমি"}));
+  EXPECT_FALSE(reader->learn("আমি"));
+  const auto added = reader->add(List::Shortcuts, "bd", "Bangladesh");
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.error(), "attempt to write a readonly database");
+}
+
+TEST(UserOpen, DamagedTableAnswersEmpty) {
+  TempFolder folder;
+  const std::string path = folder.file("user.sqlite");
+  {
+    auto user = UserData::open(path);
+    ASSERT_TRUE(user.ok());
+    for (const char* word : {"আমি", "আমরা", "তুমি"}) ASSERT_TRUE(user->learn(word));
+  }
+  sql(path, "PRAGMA journal_mode = DELETE;");
+  const auto root = sql_integer(path, "SELECT rootpage FROM sqlite_master WHERE name = 'learned'");
+  const auto page_size = sql_integer(path, "PRAGMA page_size");
+  {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp((root - 1) * page_size);
+    const std::string garbage(static_cast<std::size_t>(page_size), '\x5A');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  auto user = UserData::open(path);
+  ASSERT_TRUE(user.ok()) << user.error();
+  EXPECT_TRUE(user->words_starting_with("আ", 5).empty());
+  EXPECT_EQ(user->learned_count(), 0);
+  EXPECT_TRUE(user->learned().empty());
+  EXPECT_FALSE(user->learn("আমি"));
+  EXPECT_TRUE(user->add(List::Words, "আমি", "").ok());  // other tables still work
+}
+
+}  // namespace
+}  // namespace varnel
