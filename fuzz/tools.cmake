@@ -1,0 +1,3 @@
+varnel_add_fuzzer(tools_fuzz
+  SOURCES tools_fuzz.cpp
+  LIBS varnel::tools varnel::engine)
