@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/utf8.hpp"
+#include "engine/legacy/cp1252.hpp"
 
 namespace varnel {
 
@@ -16,13 +17,6 @@ std::string_view proshika_table();
 namespace proshika {
 
 namespace {
-
-// Windows-1252 bytes 0x80-0x9F; the rest of the bytes are their own code points.
-constexpr std::array<char16_t, 32> kHighControls = {
-    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
-    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
-    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
 
 // Narrower or wider forms of glyphs the table already has, read back only.
 struct Alternative {
@@ -75,10 +69,7 @@ bool preferred(std::u32string_view candidate, std::u32string_view current) {
 
 }  // namespace
 
-char32_t cp1252(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
+char32_t cp1252(unsigned char byte) { return cp1252_char(byte); }
 
 Table parse_table(std::string_view text) {
   Table out;

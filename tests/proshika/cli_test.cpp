@@ -1,0 +1,245 @@
+// varnel convert end to end: the built command run on files and standard
+// input in a temporary folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/cp1252.hpp"
+#include "engine/legacy/proshika.hpp"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Convert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "varnel-convert-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void write(const std::string& name, const std::string& data) const {
+    std::ofstream(path(name), std::ios::binary) << data;
+  }
+
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  bool exists(const std::string& name) const { return fs::exists(path(name)); }
+
+  // Runs `varnel convert ARGS` in the folder with `input` on standard input.
+  Outcome run(const std::string& args, const std::string& input = "") const {
+    write(".in", input);
+    const std::string command = "cd '" + dir_.string() + "' && '" VARNEL_COMMAND "' convert " +
+                                args + " < .in > .out 2> .err";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(".out"), read(".err")};
+  }
+
+  fs::path dir_;
+};
+
+const std::string kUnicode = "আমার সোনার বাংলা\nকর্ম\n";
+// The same in Proshika bytes.
+const std::string kBytes =
+    "\x42\x6A\xA1\x6C\x20\xAD\x70\xA1\x65\xA1\x6C\x20\x68\xA1\x77\x6D\xA1\n\x4C\x6A\xD1\n";
+
+TEST_F(Convert, StandardInputIsUtf8CharactersUnlessBytesAreAsked) {
+  Outcome r = run("--from unicode --to proshika", kUnicode);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, cp1252_decode(kBytes));
+  EXPECT_EQ(r.err, "");  // no summary without files
+
+  r = run("--from unicode --to proshika --legacy-bytes", kUnicode);
+  EXPECT_EQ(r.out, kBytes);
+  r = run("--from proshika --to unicode", cp1252_decode(kBytes));
+  EXPECT_EQ(r.out, kUnicode);
+  r = run("--from proshika --to unicode --legacy-bytes", kBytes);
+  EXPECT_EQ(r.out, kUnicode);
+}
+
+TEST_F(Convert, FilesAreBytesUnlessUtf8IsAsked) {
+  write("u.txt", kUnicode);
+  write("p.bin", kBytes);
+  Outcome r = run("--from unicode --to proshika u.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBytes);
+  EXPECT_EQ(r.err, "varnel: 1 file converted, 0 failed\n");
+
+  EXPECT_EQ(run("--from proshika --to unicode p.bin").out, kUnicode);
+  EXPECT_EQ(run("--from unicode --to proshika --legacy-utf8 u.txt").out, cp1252_decode(kBytes));
+}
+
+TEST_F(Convert, EveryByteIsACharacterIncludingTheUndefinedOnes) {
+  // Bytes without a glyph come through as their Windows-1252 characters; the
+  // five bytes Windows-1252 leaves undefined as C1 controls, and back.
+  const std::string bytes = "\x81\x8D\x8F\x90\x9D\x80\x22";
+  write("p.bin", bytes);
+  Outcome r = run("--from proshika --to unicode p.bin");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\u0081\u008D\u008F\u0090\u009D\u20AC\"");
+  write("u.txt", r.out);
+  EXPECT_EQ(run("--from unicode --to proshika u.txt").out, bytes);
+}
+
+TEST_F(Convert, ACharacterWithoutAByteFailsThatFileOnly) {
+  write("bad.txt", "কর্ম\nকখ ঌ, ঌ\n");
+  write("good.txt", "কর্ম\n");
+  Outcome r = run("--from unicode --to proshika bad.txt good.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\x4C\x6A\xD1\n");  // good.txt only
+  EXPECT_EQ(r.err,
+            "varnel: bad.txt: line 2, column 4: U+098C (ঌ) has no byte in Proshika; nothing "
+            "written\nvarnel: 1 file converted, 1 failed\n");
+
+  // With UTF-8 characters on the legacy side the character is simply kept.
+  r = run("--from unicode --to proshika --legacy-utf8 bad.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, unicode_to_proshika("কর্ম\nকখ ঌ, ঌ\n"));
+
+  r = run("--from unicode --to proshika bad.txt -o out.bin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(exists("out.bin"));
+}
+
+TEST_F(Convert, InPlaceReplacesEachFileThatConverts) {
+  write("a.txt", kUnicode);
+  write("b.txt", "ঌ\n");
+  Outcome r = run("--from unicode --to proshika --in-place a.txt b.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read("a.txt"), kBytes);
+  EXPECT_EQ(read("b.txt"), "ঌ\n");
+  EXPECT_EQ(run("--from proshika --to unicode --in-place a.txt").status, 0);
+  EXPECT_EQ(read("a.txt"), kUnicode);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".varnel-convert"), std::string::npos);
+  }
+}
+
+TEST_F(Convert, OutputFileOrFolder) {
+  write("a.txt", kUnicode);
+  write("b.txt", "কর্ম\n");
+  EXPECT_EQ(run("--from unicode --to proshika a.txt -o a.bin").status, 0);
+  EXPECT_EQ(read("a.bin"), kBytes);
+  EXPECT_EQ(run("--from unicode --to proshika -o s.bin", kUnicode).status, 0);
+  EXPECT_EQ(read("s.bin"), cp1252_decode(kBytes));
+
+  fs::create_directory(path("out"));
+  Outcome r = run("--from unicode --to proshika a.txt b.txt -o out");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read("out/a.txt"), kBytes);
+  EXPECT_EQ(read("out/b.txt"), "\x4C\x6A\xD1\n");
+  EXPECT_EQ(r.err, "varnel: 2 files converted, 0 failed\n");
+}
+
+TEST_F(Convert, BadArgumentsAreExitTwo) {
+  write("a.txt", kUnicode);
+  write("b.txt", kUnicode);
+  for (const char* args : {
+           "--from unicode --to unicode a.txt",
+           "--from latin --to proshika a.txt",
+           "--from unicode a.txt",
+           "--from unicode --to proshika --in-place",
+           "--from unicode --to proshika --in-place -o x a.txt",
+           "--from unicode --to proshika --legacy-bytes --legacy-utf8 a.txt",
+           "--from unicode --to proshika a.txt b.txt -o not-a-folder",
+       }) {
+    EXPECT_EQ(run(args).status, 2) << args;
+  }
+  EXPECT_FALSE(exists("not-a-folder"));
+}
+
+TEST_F(Convert, UnreadableOrIllFormedInputFails) {
+  write("bad.txt", "ক\xff");
+  Outcome r = run("--from unicode --to proshika bad.txt missing.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("bad.txt is not valid UTF-8 (byte 3)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot read missing.txt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("0 files converted, 2 failed"), std::string::npos) << r.err;
+}
+
+// Running text from the hunspell-bn words, `size` bytes or a little more.
+std::string bengali_text(std::size_t size) {
+  std::ifstream in("/usr/share/hunspell/bn_BD.dic", std::ios::binary);
+  std::string line, text;
+  std::getline(in, line);  // the word count
+  for (int n = 1; text.size() < size && std::getline(in, line); ++n) {
+    text += line;
+    text += n % 9 == 0 ? '\n' : ' ';
+  }
+  while (text.size() < size) text += "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।\n";
+  return text;
+}
+
+// Large inputs are converted a piece at a time; the result is the same as
+// converting the whole text at once.
+TEST_F(Convert, LargeInputsConvertAsOneText) {
+  const std::string unicode = bengali_text(600 * 1024);
+  write("u.txt", unicode);
+  const std::string proshika = unicode_to_proshika(unicode);
+  const std::string bijoy = unicode_to_bijoy(unicode);
+
+  Outcome r = run("--from unicode --to proshika --legacy-utf8 u.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out == proshika);
+  EXPECT_EQ(r.err, "varnel: 1 file converted, 0 failed\n");  // no progress bar off a terminal
+  r = run("--from proshika --to unicode", proshika);
+  EXPECT_TRUE(r.out == proshika_to_unicode(proshika));
+  r = run("--from unicode --to bijoy", unicode);
+  EXPECT_TRUE(r.out == bijoy);
+  r = run("--from bijoy --to unicode", bijoy);
+  EXPECT_TRUE(r.out == bijoy_to_unicode(bijoy));
+  r = run("--from bijoy --to proshika", bijoy);
+  EXPECT_TRUE(r.out == unicode_to_proshika(bijoy_to_unicode(bijoy)));
+}
+
+TEST_F(Convert, ProgressBarOnATerminal) {
+  if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "no script(1)";
+  write("u.txt", bengali_text(1200 * 1024));
+  // script(1) gives the command a terminal; standard output goes to a file.
+  const std::string command = "cd '" + dir_.string() +
+                              "' && script -qec \"'" VARNEL_COMMAND
+                              "' convert --from unicode --to proshika --legacy-utf8 u.txt "
+                              "-o p.txt\" /dev/null > .tty < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string tty = read(".tty");
+  EXPECT_NE(tty.find("converting ["), std::string::npos) << tty;
+  EXPECT_NE(tty.find("100%"), std::string::npos) << tty;
+  EXPECT_NE(tty.find("1 file converted, 0 failed"), std::string::npos) << tty;
+
+  write("small.txt", kUnicode);
+  const std::string small = "cd '" + dir_.string() +
+                            "' && script -qec \"'" VARNEL_COMMAND
+                            "' convert --from unicode --to proshika small.txt -o s.bin\" "
+                            "/dev/null > .tty < /dev/null";
+  ASSERT_EQ(std::system(small.c_str()), 0);
+  EXPECT_EQ(read(".tty").find("converting"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnel
