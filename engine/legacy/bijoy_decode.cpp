@@ -3,10 +3,12 @@
 // finished part and an open tail (the last consonant cluster, the রেফs waiting
 // in front of it, and the vowel signs after it), so placing a reph never
 // rescans or moves the text before the cluster it belongs to.
+#include <algorithm>
 #include <string>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/bijoy_chunks.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
 
@@ -141,17 +143,41 @@ void order_signs(const std::u32string& t, std::u32string& o) {
   }
 }
 
+void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {
+  b = utf8::decode(text);
+  read_glyphs(b, a);
+  order_signs(a, b);
+  for (const char32_t c : b) utf8::append(out, c);
+}
+
 }  // namespace
 
-std::string bijoy_to_unicode(std::string_view text) {
-  const std::u32string in = utf8::decode(text);
+namespace bijoy {
+
+std::size_t bijoy_piece_end(std::string_view text, std::size_t from, std::size_t size) {
+  for (std::size_t k = from + std::max<std::size_t>(size, 1); k < text.size(); ++k) {
+    if (text[k - 1] == ' ' || text[k - 1] == '\n') return k;
+  }
+  return text.size();
+}
+
+std::string bijoy_to_unicode(std::string_view text, std::size_t piece_size) {
+  std::string out;
+  out.reserve(text.size() * 2);
   std::u32string a;
   std::u32string b;
-  a.reserve(in.size() * 2);
-  b.reserve(in.size() * 2);
-  read_glyphs(in, a);
-  order_signs(a, b);
-  return utf8::encode(b);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = bijoy_piece_end(text, from, piece_size);
+    convert(text.substr(from, end - from), a, b, out);
+    from = end;
+  }
+  return out;
+}
+
+}  // namespace bijoy
+
+std::string bijoy_to_unicode(std::string_view text) {
+  return bijoy::bijoy_to_unicode(text, bijoy::piece_bytes);
 }
 
 }  // namespace varnel

@@ -11,6 +11,7 @@
 
 #include "common/utf8.hpp"
 #include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/bijoy_chunks.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
 
@@ -502,12 +503,8 @@ void letters(const std::u32string& t, std::u32string& o) {
   }
 }
 
-}  // namespace
-
-std::string unicode_to_bijoy(std::string_view text) {
-  std::u32string a = utf8::decode(text);
-  std::u32string b;
-  b.reserve(a.size() * 2);
+void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {
+  a = utf8::decode(text);
   compose_and_split(a, b);
   move_pre_base_signs(b, a);
   reph_and_e(a, b);
@@ -516,7 +513,44 @@ std::string unicode_to_bijoy(std::string_view text) {
   conjuncts(b, a);
   half_letters_and_phalas(a, b);
   letters(b, a);
-  return utf8::encode(a);
+  for (const char32_t c : a) utf8::append(out, c);
+}
+
+bool is_break(char c) { return c == ' ' || c == '\n'; }
+
+}  // namespace
+
+namespace bijoy {
+
+std::size_t unicode_piece_end(std::string_view text, std::size_t from, std::size_t size) {
+  for (std::size_t k = from + std::max<std::size_t>(size, 1); k + 3 <= text.size(); ++k) {
+    if (!is_break(text[k - 1])) continue;
+    const auto b0 = static_cast<unsigned char>(text[k]);
+    const auto b1 = static_cast<unsigned char>(text[k + 1]);
+    const auto b2 = static_cast<unsigned char>(text[k + 2]);
+    if (b0 != 0xE0 || (b1 != 0xA6 && b1 != 0xA7) || (b2 & 0xC0) != 0x80) continue;
+    if (is_pure_consonant(char32_t{0x0980} + ((b1 & 0x01u) << 6) + (b2 & 0x3Fu))) return k;
+  }
+  return text.size();
+}
+
+std::string unicode_to_bijoy(std::string_view text, std::size_t piece_size) {
+  std::string out;
+  out.reserve(text.size());
+  std::u32string a;
+  std::u32string b;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = unicode_piece_end(text, from, piece_size);
+    convert(text.substr(from, end - from), a, b, out);
+    from = end;
+  }
+  return out;
+}
+
+}  // namespace bijoy
+
+std::string unicode_to_bijoy(std::string_view text) {
+  return bijoy::unicode_to_bijoy(text, bijoy::piece_bytes);
 }
 
 }  // namespace varnel

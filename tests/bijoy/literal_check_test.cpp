@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/bijoy_chunks.hpp"
 #include "hunspell_words.hpp"
 #include "literal_bijoy.hpp"
 
@@ -154,9 +155,13 @@ TEST_F(HunspellBn, TheListAsOneTextMatchesTheLiteralRules) {
   ASSERT_FALSE(words().empty());
   const std::size_t count = long_text_words(words().size());
   const std::string text = long_text(words(), count);
-  const std::string bijoy = unicode_to_bijoy(text);
-  EXPECT_TRUE(bijoy == literal::unicode_to_bijoy(text));
-  EXPECT_TRUE(bijoy_to_unicode(bijoy) == literal::bijoy_to_unicode(bijoy));
+  const std::string bijoy = literal::unicode_to_bijoy(text);
+  const std::string unicode = literal::bijoy_to_unicode(bijoy);
+  EXPECT_TRUE(unicode_to_bijoy(text) == bijoy);
+  EXPECT_TRUE(bijoy_to_unicode(bijoy) == unicode);
+  // In small pieces, so that the text is cut at many places.
+  EXPECT_TRUE(bijoy::unicode_to_bijoy(text, 100) == bijoy);
+  EXPECT_TRUE(bijoy::bijoy_to_unicode(bijoy, 100) == unicode);
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+varnel_add_fuzzer(bijoy_encode_fuzz SOURCES bijoy_encode_fuzz.cpp LIBS varnel::legacy)
+varnel_add_fuzzer(bijoy_decode_fuzz SOURCES bijoy_decode_fuzz.cpp LIBS varnel::legacy)
+varnel_add_fuzzer(bijoy_differential_fuzz
+  SOURCES bijoy_differential_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/bijoy/literal_bijoy.cpp
+  LIBS varnel::legacy)
