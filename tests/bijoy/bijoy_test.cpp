@@ -7,6 +7,7 @@
 #include "common/utf8.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
+#include "roundtrip.hpp"
 
 namespace varnel {
 namespace {
@@ -81,14 +82,7 @@ const Decode to_unicode[] = {
     {"K‹©‹©", "র্র্ক্ক্ক"},
 };
 
-// Nukta letters composed, as the Unicode to Bijoy direction reads them.
-std::string composed(std::string text) {
-  std::u32string t = utf8::decode(text);
-  t = bijoy::replace(t, U"য\u09BC", U"\u09DF");
-  t = bijoy::replace(t, U"ড\u09BC", U"\u09DC");
-  t = bijoy::replace(t, U"ঢ\u09BC", U"\u09DD");
-  return utf8::encode(t);
-}
+using test::composed;
 
 class BothWays : public testing::TestWithParam<Case> {};
 

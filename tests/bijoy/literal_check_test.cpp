@@ -1,6 +1,6 @@
 // The linear conversions against the literal rules: the same output on the
 // example words, on every word of the hunspell-bn list, and on the whole list
-// as one text.
+// as one text. And the round trip of the list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "engine/legacy/bijoy_chunks.hpp"
 #include "hunspell_words.hpp"
 #include "literal_bijoy.hpp"
+#include "roundtrip.hpp"
 
 namespace varnel {
 namespace {
@@ -123,6 +124,18 @@ TEST_F(HunspellBn, EveryWordMatchesTheLiteralRules) {
     if (!same && ++mismatches <= 5) ADD_FAILURE() << w;
   }
   EXPECT_EQ(mismatches, 0u);
+}
+
+// Every word comes back from Bijoy unless it holds one of the known losses of
+// the encoding rules.
+TEST_F(HunspellBn, EveryWordRoundTripsButForKnownLosses) {
+  ASSERT_FALSE(words().empty());
+  std::size_t unexplained = 0;
+  for (const auto& w : words()) {
+    if (!test::round_trips(w) && test::loss_cause(w).empty() && ++unexplained <= 5)
+      ADD_FAILURE() << w << " -> " << unicode_to_bijoy(w);
+  }
+  EXPECT_EQ(unexplained, 0u);
 }
 
 // The words as one text, a few to a line, so that the rules meet word
