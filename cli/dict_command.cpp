@@ -1,6 +1,451 @@
+// varnel dict build|info|lookup|contains|path: building and querying
+// dictionary files.
+// varnel user [--db FILE | --folder DIR] COMMAND: the user database's lists,
+// learned words and word pairs.
+//
+// The default dictionary is the one the build writes. It is looked for next
+// to the executable first (build tree: ../data/words.sqlite; installed:
+// ../share/varnel/words.sqlite), then at the paths compiled in by
+// data/CMakeLists.txt (VARNEL_DEFAULT_DICTIONARY, VARNEL_INSTALLED_DICTIONARY).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cli/commands.hpp"
+#include "cli/text_input.hpp"
+#include "store/dictionary.hpp"
+#include "store/dictionary_builder.hpp"
+#include "store/user_data.hpp"
 
 namespace varnel::cli {
-void add_dict_commands(CLI::App&, int&) {}
-void add_user_commands(CLI::App&, int&) {}
+
+namespace fs = std::filesystem;
+
+// Where the default dictionary is: the first candidate that exists, else the
+// build tree's path.
+std::string default_dictionary_path() {
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    candidates.push_back(exe.parent_path().parent_path() / "data" / "words.sqlite");
+    candidates.push_back(exe.parent_path().parent_path() / "share" / "varnel" / "words.sqlite");
+  }
+#ifdef VARNEL_DEFAULT_DICTIONARY
+  candidates.emplace_back(VARNEL_DEFAULT_DICTIONARY);
+#endif
+#ifdef VARNEL_INSTALLED_DICTIONARY
+  candidates.emplace_back(VARNEL_INSTALLED_DICTIONARY);
+#endif
+  for (const auto& path : candidates) {
+    if (fs::is_regular_file(path, ec)) return path.lexically_normal().string();
+  }
+#ifdef VARNEL_DEFAULT_DICTIONARY
+  return VARNEL_DEFAULT_DICTIONARY;
+#else
+  return candidates.empty() ? std::string("words.sqlite") : candidates.front().string();
+#endif
+}
+
+namespace {
+
+void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void error(const std::string& message) { std::fprintf(stderr, "varnel: %s\n", message.c_str()); }
+
+std::optional<Dictionary> open_dictionary(const std::string& path) {
+  auto dictionary = Dictionary::open(path);
+  if (!dictionary) {
+    error(path + ": " + dictionary.error());
+    return std::nullopt;
+  }
+  return std::move(dictionary).value();
+}
+
+std::string skipped(const SourceCounts& counts) {
+  if (counts.skipped() == 0) return "";
+  std::string text = " (skipped";
+  const std::pair<std::int64_t, const char*> reasons[] = {
+      {counts.not_utf8, "not UTF-8"},
+      {counts.malformed, "not Bengali text or not a table row"},
+      {counts.duplicates, "repeated"}};
+  const char* separator = ": ";
+  for (const auto& [n, reason] : reasons) {
+    if (n == 0) continue;
+    text += separator + std::to_string(n) + " " + reason;
+    separator = ", ";
+  }
+  return text + ")";
+}
+
+struct BuildOptions {
+  std::string words;
+  std::string more;
+  std::string autocorrect;
+  std::string suffixes;
+  std::optional<std::string> license;
+  std::optional<std::string> snapshot;
+  std::string out;
+};
+
+int run_build(const BuildOptions& options) {
+  DictionarySources sources;
+  auto load = [](const std::string& path) -> std::optional<std::string> {
+    if (path.empty()) return std::nullopt;
+    return read_file(path);  // prints its own message
+  };
+  auto words = load(options.words);
+  if (!words) return 1;
+  sources.words = std::move(*words);
+  for (auto [path, slot] : {std::pair{&options.more, &sources.more},
+                            std::pair{&options.autocorrect, &sources.autocorrect},
+                            std::pair{&options.suffixes, &sources.suffixes}}) {
+    if (path->empty()) continue;
+    *slot = load(*path);
+    if (!*slot) return 1;
+  }
+  sources.license = options.license;
+  sources.snapshot = options.snapshot;
+
+  BuildProgress progress;
+  if (::isatty(STDERR_FILENO)) {
+    progress = [](std::int64_t done, std::int64_t total) {
+      std::fprintf(stderr, "\rvarnel: writing words %lld/%lld", static_cast<long long>(done),
+                   static_cast<long long>(total));
+      if (done == total) std::fputc('\n', stderr);
+    };
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const auto report = build_dictionary(sources, options.out, progress);
+  if (!report) {
+    error(report.error());
+    return 1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const BuildReport& r = report.value();
+  std::string text =
+      "wrote " + options.out + " in " + std::to_string(seconds).substr(0, 4) + " s\n";
+  text += "words: " + std::to_string(r.words.written) + skipped(r.words) + "\n";
+  if (!options.more.empty()) {
+    text += "more: " + std::to_string(r.more.written) + skipped(r.more) + "\n";
+  }
+  if (!options.autocorrect.empty()) {
+    text +=
+        "autocorrections: " + std::to_string(r.autocorrect.written) + skipped(r.autocorrect) + "\n";
+  }
+  if (!options.suffixes.empty()) {
+    text += "suffixes: " + std::to_string(r.suffixes.written) + skipped(r.suffixes) + "\n";
+  }
+  print(text);
+  return 0;
+}
+
+void add_dict_build(CLI::App& dict, int& exit_code) {
+  auto options = std::make_shared<BuildOptions>();
+  auto* build = dict.add_subcommand("build", "Write a dictionary file from a word list and tables");
+  build->add_option("--words", options->words, "Word list: one word a line, or a hunspell .dic")
+      ->required();
+  build->add_option("--more", options->more, "Second-tier word list (table `more`)");
+  build->add_option("--autocorrect", options->autocorrect, "Autocorrections: roman TAB phonetic");
+  build->add_option("--suffixes", options->suffixes, "Suffixes: roman TAB Bengali");
+  build->add_option("--license", options->license, "Text of the meta row \"license\"");
+  build->add_option("--snapshot", options->snapshot, "Text of the meta row \"snapshot\"");
+  build->add_option("-o,--output", options->out, "Dictionary file to write")->required();
+  build->callback([options, &exit_code] { exit_code = run_build(*options); });
+}
+
+void add_dict_queries(CLI::App& dict, int& exit_code) {
+  auto file = std::make_shared<std::string>();
+  auto text = std::make_shared<std::string>();
+
+  auto* info = dict.add_subcommand("info", "Describe a dictionary file (default: the built one)");
+  info->add_option("file", *file, "Dictionary file");
+  info->callback([file, &exit_code] {
+    const std::string path = file->empty() ? default_dictionary_path() : *file;
+    const auto dictionary = open_dictionary(path);
+    if (!dictionary) {
+      exit_code = 1;
+      return;
+    }
+    const DictionaryInfo i = dictionary->info();
+    print("file: " + path + "\nlicense: " + i.license +
+          "\nsnapshot: " + i.snapshot.value_or("(none)") + "\nwords: " + std::to_string(i.words) +
+          "\nsuffixes: " + std::to_string(i.suffixes) +
+          "\nautocorrections: " + std::to_string(i.autocorrections) + "\n");
+  });
+
+  auto* lookup = dict.add_subcommand("lookup", "Print up to 10 words starting with PREFIX");
+  lookup->add_option("--dictionary", *file, "Dictionary file (default: the built one)");
+  lookup->add_option("prefix", *text, "Bengali prefix")->required();
+  lookup->callback([file, text, &exit_code] {
+    if (!check_utf8(*text, "PREFIX")) {
+      exit_code = 1;
+      return;
+    }
+    const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
+    if (!dictionary) {
+      exit_code = 1;
+      return;
+    }
+    std::string out;
+    for (const auto& word : dictionary->starting_with(*text, 10)) out += word + "\n";
+    print(out);
+  });
+
+  auto* contains = dict.add_subcommand("contains", "Exit 0 when WORD is in the dictionary, else 1");
+  contains->add_option("--dictionary", *file, "Dictionary file (default: the built one)");
+  contains->add_option("word", *text, "Bengali word")->required();
+  contains->callback([file, text, &exit_code] {
+    const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
+    exit_code = dictionary && dictionary->contains(*text) ? 0 : 1;
+  });
+
+  auto* path = dict.add_subcommand("path", "Print where the default dictionary is");
+  path->callback([&exit_code] {
+    const std::string where = default_dictionary_path();
+    print(where + "\n");
+    std::error_code ec;
+    if (!fs::is_regular_file(where, ec)) {
+      error(
+          "the default dictionary has not been built yet (cmake --build ... --target "
+          "varnel_dictionary)");
+      exit_code = 1;
+    }
+  });
+}
+
+// ---- varnel user ----
+
+struct UserOptions {
+  std::string db;
+  std::string folder;
+  std::string list;
+  std::string key;
+  std::string value;
+  std::string file;
+  std::string out;
+};
+
+fs::path default_user_folder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "varnel";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : ".") / ".local" / "share" / "varnel";
+}
+
+std::optional<UserData> open_user(const UserOptions& options) {
+  std::string path = options.db;
+  if (path.empty()) {
+    const fs::path folder =
+        options.folder.empty() ? default_user_folder() : fs::path(options.folder);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    path = user_db(folder).string();
+  }
+  auto user = UserData::open(path);
+  if (!user) {
+    error("cannot open the user database " + path + ": " + user.error());
+    return std::nullopt;
+  }
+  return std::move(user).value();
+}
+
+std::optional<List> parse_list(const std::string& name) {
+  const auto list = List::parse(name);
+  if (!list) error("unknown list \"" + name + "\" (words, autocorrect, shortcuts or choices)");
+  return list;
+}
+
+std::string explain(const std::string& reason) {
+  if (reason == "key") {
+    return "key: it must be 1 to 60 characters without spaces or control characters";
+  }
+  if (reason == "value") {
+    return "value: it must be at most 500 characters without control characters, and not empty "
+           "for this list";
+  }
+  if (reason == "latin") return "latin: the key of this list must be ASCII";
+  if (reason == "bangla") return "bangla: this text must be Bengali";
+  if (reason == "full") return "full: the list already holds 50,000 entries";
+  return reason;
+}
+
+// Registers `varnel user NAME` running `body(options, user)`; the list
+// argument is parsed first when `takes_list`.
+template <class Body>
+CLI::App* user_command(CLI::App& user, const std::shared_ptr<UserOptions>& options, int& exit_code,
+                       const char* name, const char* help, bool takes_list, Body body) {
+  auto* command = user.add_subcommand(name, help);
+  if (takes_list) {
+    command->add_option("list", options->list, "words, autocorrect, shortcuts or choices")
+        ->required();
+  }
+  command->callback([options, &exit_code, takes_list, body] {
+    std::optional<List> list;
+    if (takes_list && !(list = parse_list(options->list))) {
+      exit_code = 1;
+      return;
+    }
+    for (const auto* text : {&options->key, &options->value}) {
+      if (!check_utf8(*text, "the argument")) {
+        exit_code = 1;
+        return;
+      }
+    }
+    auto store = open_user(*options);
+    if (!store) {
+      exit_code = 1;
+      return;
+    }
+    exit_code = body(*store, list.value_or(List::Words), *options);
+  });
+  return command;
+}
+
+void add_user(CLI::App& app, int& exit_code) {
+  auto options = std::make_shared<UserOptions>();
+  auto* user = app.add_subcommand("user", "Edit the user database: lists, learned words, pairs");
+  user->require_subcommand(1);
+  auto* db = user->add_option("--db", options->db, "User database file");
+  user->add_option("--folder", options->folder,
+                   "Folder holding user.sqlite (default: $XDG_DATA_HOME/varnel)")
+      ->excludes(db);
+
+  auto* add = user_command(
+      *user, options, exit_code, "add", "Add or replace an entry", true,
+      [](UserData& u, List list, const UserOptions& o) {
+        const auto added = u.add(list, o.key, o.value);
+        if (added) return 0;
+        error("cannot add to " + std::string(list.table()) + ": " + explain(added.error()));
+        return 1;
+      });
+  add->add_option("key", options->key, "Key")->required();
+  add->add_option("value", options->value, "Value (not for words)");
+
+  auto* get = user_command(*user, options, exit_code, "get", "Print the value of KEY", true,
+                           [](UserData& u, List list, const UserOptions& o) {
+                             const auto value = u.get(list, o.key);
+                             if (!value) {
+                               error("no entry \"" + o.key + "\" in " + std::string(list.table()));
+                               return 1;
+                             }
+                             print(*value + "\n");
+                             return 0;
+                           });
+  get->add_option("key", options->key, "Key")->required();
+
+  auto* remove = user_command(*user, options, exit_code, "remove", "Remove the entry KEY", true,
+                              [](UserData& u, List list, const UserOptions& o) {
+                                if (u.remove(list, o.key)) return 0;
+                                error("no entry \"" + o.key + "\" in " + std::string(list.table()));
+                                return 1;
+                              });
+  remove->add_option("key", options->key, "Key")->required();
+
+  user_command(*user, options, exit_code, "list", "Print every entry, in key order", true,
+               [](UserData& u, List list, const UserOptions&) {
+                 std::string out;
+                 for (const Entry& e : u.all(list)) {
+                   out += e.key;
+                   if (list != List::Words) out += "\t" + e.value;
+                   out += "\n";
+                 }
+                 print(out);
+                 return 0;
+               });
+  user_command(*user, options, exit_code, "count", "Print the number of entries", true,
+               [](UserData& u, List list, const UserOptions&) {
+                 print(std::to_string(u.count(list)) + "\n");
+                 return 0;
+               });
+  user_command(*user, options, exit_code, "clear", "Remove every entry of the list", true,
+               [](UserData& u, List list, const UserOptions&) {
+                 u.clear(list);
+                 return 0;
+               });
+
+  auto* exporter =
+      user_command(*user, options, exit_code, "export", "Write the list as text", true,
+                   [](UserData& u, List list, const UserOptions& o) {
+                     const std::string text = u.export_list(list);
+                     if (o.out.empty()) {
+                       print(text);
+                       return 0;
+                     }
+                     std::ofstream file(o.out, std::ios::binary | std::ios::trunc);
+                     file.write(text.data(), static_cast<std::streamsize>(text.size()));
+                     file.close();
+                     if (!file) {
+                       error("cannot write " + o.out);
+                       return 1;
+                     }
+                     return 0;
+                   });
+  exporter->add_option("-o,--output", options->out, "File to write (default: standard output)");
+
+  auto* importer = user_command(*user, options, exit_code, "import",
+                                "Add every entry of FILE (one a line; - for standard input)", true,
+                                [](UserData& u, List list, const UserOptions& o) {
+                                  std::optional<std::string> text =
+                                      o.file == "-" ? read_stdin() : read_file(o.file);
+                                  if (!text) return 1;
+                                  const ImportCounts counts = u.import_list(list, *text);
+                                  print("added " + std::to_string(counts.added) + ", rejected " +
+                                        std::to_string(counts.rejected) + "\n");
+                                  return 0;
+                                });
+  importer->add_option("file", options->file, "List text file")->required();
+
+  user_command(*user, options, exit_code, "learned", "Print the learned words, most used first",
+               false, [](UserData& u, List, const UserOptions&) {
+                 std::string out;
+                 for (const auto& word : u.learned()) out += word + "\n";
+                 print(out);
+                 return 0;
+               });
+  user_command(*user, options, exit_code, "forget-learned",
+               "Forget every learned word and word pair", false,
+               [](UserData& u, List, const UserOptions&) {
+                 u.forget_learned();
+                 return 0;
+               });
+  auto* learn = user_command(*user, options, exit_code, "learn", "Record one use of WORD", false,
+                             [](UserData& u, List, const UserOptions& o) {
+                               if (u.learn(o.key)) return 0;
+                               error(
+                                   "not learned: a word is 2 to 40 Bengali characters, not "
+                                   "only digits, and the learned list holds at most 50,000");
+                               return 1;
+                             });
+  learn->add_option("word", options->key, "Bengali word")->required();
+  auto* next = user_command(*user, options, exit_code, "next",
+                            "Print the words recorded after WORD, most used first", false,
+                            [](UserData& u, List, const UserOptions& o) {
+                              std::string out;
+                              for (const auto& word : u.next_words(o.key, 10)) out += word + "\n";
+                              print(out);
+                              return 0;
+                            });
+  next->add_option("word", options->key, "Previous word")->required();
+}
+
+}  // namespace
+
+void add_dict_commands(CLI::App& app, int& exit_code) {
+  auto* dict = app.add_subcommand("dict", "Build and query dictionary files");
+  dict->require_subcommand(1);
+  add_dict_build(*dict, exit_code);
+  add_dict_queries(*dict, exit_code);
+}
+
+void add_user_commands(CLI::App& app, int& exit_code) { add_user(app, exit_code); }
+
 }  // namespace varnel::cli
