@@ -16,9 +16,17 @@ std::optional<std::string_view> builtin_layout_text(std::string_view id) {
 }
 
 Result<Layout> builtin_layout(std::string_view id) {
-  const std::optional<std::string_view> text = builtin_layout_text(id);
-  if (!text) return fail("no built-in layout \"" + std::string(id) + "\"");
-  return Layout::from_json(*text);
+  // The session builds a new engine on every backspace; each built-in
+  // document is parsed once per process and the immutable result copied.
+  if (id == "jatiya") {
+    static const Result<Layout> jatiya = Layout::from_json(embedded::layout_jatiya());
+    return jatiya;
+  }
+  if (id == "probhat") {
+    static const Result<Layout> probhat = Layout::from_json(embedded::layout_probhat());
+    return probhat;
+  }
+  return fail("no built-in layout \"" + std::string(id) + "\"");
 }
 
 }  // namespace varnel

@@ -17,7 +17,8 @@ inline constexpr std::array<std::string_view, 2> builtin_layout_ids = {"jatiya",
 // "Jatiya" is not one), or empty.
 std::optional<std::string_view> builtin_layout_text(std::string_view id);
 
-// The built-in layout `id`, loaded by Layout::from_json.
+// The built-in layout `id`: what Layout::from_json gives for its document
+// (parsed once per process, then copied).
 Result<Layout> builtin_layout(std::string_view id);
 
 }  // namespace varnel

@@ -30,6 +30,14 @@ TEST(BuiltinLayout, BothLoadWithEveryKey) {
   }
 }
 
+TEST(BuiltinLayout, SameAsLoadingTheDocument) {
+  for (const std::string_view id : builtin_layout_ids) {
+    const auto loaded = Layout::from_json(*builtin_layout_text(id));
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(builtin_layout(id).value(), loaded.value()) << id;
+  }
+}
+
 TEST(BuiltinLayout, Names) {
   const auto jatiya = builtin_layout("jatiya");
   const auto probhat = builtin_layout("probhat");

@@ -233,6 +233,17 @@ TEST(LayoutFromJson, LaterOfTwoEqualNamesCounts) {
             "id must be lower-case letters, digits and hyphens");
 }
 
+TEST(LayoutFromJson, DeepNestingWithinTheSizeLimit) {
+  // Free members may hold any value, nested as deep as the size limit allows.
+  std::string text = minimal().dump();
+  text.pop_back();
+  const std::size_t depth = (max_layout_bytes - text.size() - 20) / 2;
+  text += ", \"author\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+  EXPECT_TRUE(Layout::from_json(text).ok());
+  text.resize(text.size() - depth / 2 - 1);  // unclosed
+  EXPECT_TRUE(Layout::from_json(text).error().starts_with("not valid JSON: "));
+}
+
 TEST(LayoutFromJson, NotAnObject) {
   for (const char* text : {"[]", "\"varnel-layout\"", "1", "null"}) {
     EXPECT_EQ(Layout::from_json(text).error(), "the layout is not a JSON object") << text;
