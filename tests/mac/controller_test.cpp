@@ -56,7 +56,7 @@ const Scenario kScenarios[] = {
     {"PageDown", N, "kor{PageDown}", "কর⟨PageDown⟩", "", false},
     {"ForwardDelete", N, "kor{ForwardDelete}", "কর⟨ForwardDelete⟩", "", false},
     {"FunctionKeyEndsTheWordAndPassesOn", D, "kol{F5}", "কল⟨F5⟩", "", false},
-    {"CapsLockIsNotAShortcut", N, "{CapsLock-k}", "", "ক", false},
+    {"CapsLockIsNotAShortcut", N, "{Caps-k}", "", "ক", false},
     {"NonAsciiEndsTheWordAndIsTyped", N, "kor…", "কর…", "", false},
 };
 
@@ -105,7 +105,7 @@ const CharacterCase kCharacterCases[] = {
     {"FlagsChangedIsDeclinedUntouched",
      platform::NSEvent(platform::NSEventTypeFlagsChanged, platform::NSEventModifierFlagCommand, "",
                        55),
-     "⟨⟩", "কর"},
+     "⟨Cmd-⟩", "কর"},
 };
 
 class Characters : public ::testing::TestWithParam<CharacterCase> {};

@@ -17,6 +17,7 @@
 #include "mac/platform/application.hpp"
 #include "mac/platform/event.hpp"
 #include "mac/platform/input_method_kit.hpp"
+#include "mac/platform/keyboard.hpp"
 #include "support/fixture_dictionary.hpp"
 
 namespace varnel::mac::testing {
@@ -26,86 +27,13 @@ using platform::NSObject;
 using platform::NSRange;
 using platform::SystemEvent;
 
-// Keys with a name, written "{Name}" in a key string.
-struct NamedKey {
-  const char* name;
-  unsigned short keyCode;
-  const char* characters;
-  platform::NSEventModifierFlags flags;
-};
-
-inline constexpr NamedKey kNamedKeys[] = {
-    {"Return", 36, "\r", 0},
-    {"Enter", 76, "\x03", platform::NSEventModifierFlagNumericPad},
-    {"Tab", 48, "\t", 0},
-    {"Delete", 51, "\x7f", 0},
-    {"Escape", 53, "\x1b", 0},
-    {"Home", 115, "\xef\x9c\xa9", platform::NSEventModifierFlagFunction},
-    {"End", 119, "\xef\x9c\xab", platform::NSEventModifierFlagFunction},
-    {"PageUp", 116, "\xef\x9c\xac", platform::NSEventModifierFlagFunction},
-    {"PageDown", 121, "\xef\x9c\xad", platform::NSEventModifierFlagFunction},
-    {"ForwardDelete", 117, "\xef\x9c\xa8", platform::NSEventModifierFlagFunction},
-    {"Left", 123, "\xef\x9c\x82",
-     platform::NSEventModifierFlagFunction | platform::NSEventModifierFlagNumericPad},
-    {"Right", 124, "\xef\x9c\x83",
-     platform::NSEventModifierFlagFunction | platform::NSEventModifierFlagNumericPad},
-    {"Down", 125, "\xef\x9c\x81",
-     platform::NSEventModifierFlagFunction | platform::NSEventModifierFlagNumericPad},
-    {"Up", 126, "\xef\x9c\x80",
-     platform::NSEventModifierFlagFunction | platform::NSEventModifierFlagNumericPad},
-    {"F5", 96, "\xef\x9c\x88", platform::NSEventModifierFlagFunction},  // U+F708
-    {"Cmd-c", 8, "c", platform::NSEventModifierFlagCommand},
-    {"Ctrl-a", 0, "\x01", platform::NSEventModifierFlagControl},
-    {"Opt-k", 40, "\xcb\x9a", platform::NSEventModifierFlagOption},  // ˚
-    {"Shift-A", 0, "A", platform::NSEventModifierFlagShift},
-    {"Shift-T", 17, "T", platform::NSEventModifierFlagShift},
-    {"CapsLock-k", 40, "K", platform::NSEventModifierFlagCapsLock},
-};
-
 inline NSEvent key_down(const std::string& characters, unsigned short keyCode = 0,
                         platform::NSEventModifierFlags flags = 0) {
   return NSEvent(platform::NSEventTypeKeyDown, flags, characters, keyCode);
 }
 
-// The events of a key string: each character is one key (space has key
-// code 49, the others 0, which no character key of the controller's table
-// uses), "{Name}" is a named key.
-inline std::vector<NSEvent> key_events(const std::string& keys) {
-  std::vector<NSEvent> out;
-  for (std::size_t i = 0; i < keys.size();) {
-    if (keys[i] == '{') {
-      const std::size_t end = keys.find('}', i);
-      const std::string name = keys.substr(i + 1, end - i - 1);
-      bool found = false;
-      for (const NamedKey& k : kNamedKeys) {
-        if (name == k.name) {
-          out.push_back(key_down(k.characters, k.keyCode, k.flags));
-          found = true;
-        }
-      }
-      EXPECT_TRUE(found) << "no key named " << name;
-      i = end + 1;
-    } else {
-      // One UTF-8 character.
-      std::size_t n = 1;
-      while (i + n < keys.size() && (static_cast<unsigned char>(keys[i + n]) & 0xC0) == 0x80) ++n;
-      out.push_back(key_down(keys.substr(i, n), keys[i] == ' ' ? 49 : 0));
-      i += n;
-    }
-  }
-  return out;
-}
-
-// How the application shows an event that reached it: "⟨Name⟩".
-inline std::string describe(const NSEvent& event) {
-  for (const NamedKey& k : kNamedKeys) {
-    if (event.keyCode() == k.keyCode && event.modifierFlags() == k.flags &&
-        event.characters() == k.characters) {
-      return std::string("⟨") + k.name + "⟩";
-    }
-  }
-  return "⟨" + event.characters() + "⟩";
-}
+// How the application shows an event that reached it: "⟨Return⟩", "⟨k⟩".
+inline std::string as_seen(const NSEvent& event) { return "⟨" + platform::describe(event) + "⟩"; }
 
 // A text field: what was inserted, every marked-text update, and every key
 // that reached the application.
@@ -144,8 +72,8 @@ class RecordingClient : public NSObject,
     marked = string.string();
   }
   void keyDown(const NSEvent& event) override {
-    calls.push_back("key:" + describe(event));
-    document += describe(event);
+    calls.push_back("key:" + as_seen(event));
+    document += as_seen(event);
   }
 };
 
@@ -153,7 +81,7 @@ class RecordingClient : public NSObject,
 class PlainResponder : public NSObject, public platform::NSResponder {
  public:
   std::string document;
-  void keyDown(const NSEvent& event) override { document += describe(event); }
+  void keyDown(const NSEvent& event) override { document += as_seen(event); }
 };
 
 // The candidate window as seen from inside the process.
@@ -221,8 +149,12 @@ class Script {
     events_.push_back(platform::script::Connect{client});
     return *this;
   }
+  // Key strings as platform::key_events reads them: "kol{Down}{Return}".
   Script& type(NSObject* client, const std::string& keys) {
-    for (NSEvent& e : key_events(keys)) events_.push_back(platform::script::KeyDown{client, e});
+    Result<std::vector<NSEvent>> events = platform::key_events(keys);
+    EXPECT_TRUE(events.ok()) << keys;
+    if (!events.ok()) return *this;
+    for (NSEvent& e : events.value()) events_.push_back(platform::script::KeyDown{client, e});
     return *this;
   }
   Script& event(NSObject* client, const NSEvent& e) {
