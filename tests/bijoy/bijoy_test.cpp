@@ -42,6 +42,7 @@ const Case both_ways[] = {
     {"কিছু", "wKQz"},
     {"জুলাই", "RyjvB"},
     {"১২৩", "123"},
+    {"র্কি", "wK©"},  // the sign stands before the cluster the reph sits on
 };
 
 // Unicode to Bijoy only.
@@ -54,6 +55,8 @@ const Case to_bijoy[] = {
     {"কে কে", "†K †K"},
     {"র্\u200Cক", "i&K"},  // no reph before ZWNJ
     {"র্", "i"},
+    {"ক্", "K"},                  // a dangling virama is not drawn
+    {"ক\u200Cখ\u200Dগ", "KLM"},  // joiners outside a cluster are not drawn
     {"Hello, “world”", "Hello, ÒworldÓ"},
     {"Rz", "Ry"},
     {"ি", "w"},               // a sign with nothing before it is kept
