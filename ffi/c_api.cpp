@@ -99,6 +99,38 @@ int varnel_session_selected(const VarnelSession* session) {
   return static_cast<int>(session->session.selected());
 }
 
+int varnel_session_load_dictionary(VarnelSession* session, const char* path) {
+  if (session == nullptr || path == nullptr || !varnel::utf8::valid(path)) return 0;
+  return session->session.load_dictionary(path).ok() ? 1 : 0;
+}
+
+int varnel_session_open_user_data(VarnelSession* session, const char* path) {
+  if (session == nullptr || path == nullptr || !varnel::utf8::valid(path)) return 0;
+  return session->session.open_user_data(path).ok() ? 1 : 0;
+}
+
+int varnel_session_apply_settings(VarnelSession* session, const char* settings_json) {
+  if (session == nullptr || settings_json == nullptr || !varnel::utf8::valid(settings_json)) {
+    return 0;
+  }
+  const bool applied = session->session.apply_settings(settings_json);
+  session->rows.clear();
+  return applied ? 1 : 0;
+}
+
+void varnel_session_set_options(VarnelSession* session, int bangla_digits, int dari, int visarga) {
+  if (session == nullptr) return;
+  session->session.set_options(
+      varnel::PhoneticOptions{bangla_digits != 0, dari != 0, visarga != 0});
+  session->rows.clear();
+}
+
+void varnel_session_set_private(VarnelSession* session, int on) {
+  if (session == nullptr) return;
+  session->session.set_private(on != 0);
+  session->rows.clear();
+}
+
 const char* varnel_version(void) { return "0.2.1"; }
 
 }  // extern "C"

@@ -1,28 +1,34 @@
 #include "ffi/session.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include "common/utf8.hpp"
 
 namespace varnel {
 
 namespace {
 
-constexpr char32_t kDanda = 0x0964;
+constexpr std::size_t kRows = 5;
 
 bool printable(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
 
+std::string lower(const std::u32string& keys) {
+  icu::UnicodeString s = icu::UnicodeString::fromUTF8(utf8::encode(keys));
+  s.toLower(icu::Locale::getRoot());
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
 }  // namespace
 
-KeyResult Engine::key(char32_t c) {
-  return std::visit([c](auto& engine) { return engine.key(c); }, v_);
+std::vector<std::string> Session::candidates() const {
+  std::vector<std::string> texts;
+  texts.reserve(candidates_.size());
+  for (const auto& c : candidates_) texts.push_back(c.text);
+  return texts;
 }
-
-void Engine::reset() {
-  std::visit([](auto& engine) { engine.reset(); }, v_);
-}
-
-Engine Session::new_engine() const { return Engine(Phonetic::with_options(options_)); }
-
-std::vector<std::string> Session::candidates() const { return candidates_; }
 
 std::string Session::finish() {
   std::string word = utf8::encode(text_);
@@ -36,13 +42,33 @@ std::string Session::finish() {
 }
 
 std::string Session::chosen() const {
-  if (selected_ < candidates_.size()) return candidates_[selected_];
+  if (selected_ < candidates_.size()) return candidates_[selected_].text;
   return utf8::encode(text_);
 }
 
-void Session::learn(const std::string& /*word*/) {}
+void Session::learn(const std::string& word) {
+  if (settings_.learn && !private_ && user_) user_->learn(word);
+}
 
-void Session::refresh_rows() {}
+void Session::refresh_rows() {
+  candidates_.clear();
+  selected_ = 0;
+  if (dari_pending_ || text_.empty() || !dictionary_ || private_ || !settings_.suggestions ||
+      !engine_.is_phonetic()) {
+    return;
+  }
+  const std::string typed = utf8::encode(text_);
+  std::optional<std::string> autocorrection;
+  if (settings_.autocorrect) {
+    if (const auto it = autocorrect_.find(lower(keys_)); it != autocorrect_.end()) {
+      autocorrection = it->second;
+    }
+  }
+  std::vector<std::string> user_words;
+  if (user_) user_words = user_->words_starting_with(typed, kRows);
+  candidates_ = rank::candidates(typed, autocorrection, user_words, &*dictionary_, kRows);
+  selected_ = rank::preselect(candidates_, typed, &*dictionary_, settings_.preselect);
+}
 
 void Session::apply(const KeyEdit& edit) {
   const std::size_t erase = edit.erase < text_.size() ? edit.erase : text_.size();
@@ -50,21 +76,28 @@ void Session::apply(const KeyEdit& edit) {
   text_ += utf8::decode(edit.text);
 }
 
+bool Session::number_pick_applies(char32_t c) const {
+  return settings_.number_pick && c >= U'1' && c <= U'9' && !text_.empty() && !dari_pending_;
+}
+
 Output Session::key(char32_t c) {
+  if (number_pick_applies(c)) {
+    const std::size_t i = c - U'1';
+    if (i < candidates_.size()) return pick(i);
+  }
   std::string prefix;
   if (dari_pending_ && c != U'.') {
     prefix = utf8::encode(text_);
     text_.clear();
     dari_pending_ = false;
   }
-  std::string space_word;
   const bool has_space_word = c == U' ';
-  if (has_space_word) space_word = chosen();
+  const std::string space_word = has_space_word ? chosen() : std::string();
 
   const KeyResult result = engine_.key(c);
   if (!result) {
     const std::string w = finish();
-    const std::string& word = has_space_word && !w.empty() ? space_word : w;
+    const std::string word = has_space_word && !w.empty() ? space_word : w;
     learn(word);
     Output out{prefix + word, {}, false};
     if (printable(c)) {
@@ -106,7 +139,7 @@ Output Session::backspace() {
   std::u32string keys = std::move(keys_);
   keys_.clear();
   text_.clear();
-  engine_ = new_engine();
+  engine_ = Engine::new_for(settings_.layout, options_);
   keys.pop_back();
   for (char32_t k : keys) {
     if (const KeyResult r = engine_.key(k)) apply(*r);
@@ -147,10 +180,52 @@ Output Session::move_selection(bool forward) {
 
 Output Session::pick(std::size_t index) {
   if (index >= candidates_.size()) return Output{{}, {}, false};
-  std::string w = candidates_[index];
+  std::string w = candidates_[index].text;
   finish();
   learn(w);
   return Output{w + ' ', {}, true};
+}
+
+bool Session::apply_settings(std::string_view document) {
+  std::optional<SettingsDocument> read = read_settings(document);
+  if (!read) return false;
+  settings_ = std::move(read->settings);
+  set_options(read->options);
+  return true;
+}
+
+void Session::set_options(PhoneticOptions options) {
+  options_ = options;
+  engine_ = Engine::new_for(settings_.layout, options_);
+  dari_pending_ = false;
+  text_.clear();
+  keys_.clear();
+  refresh_rows();
+}
+
+void Session::set_private(bool on) {
+  private_ = on;
+  candidates_.clear();
+}
+
+Status Session::load_dictionary(std::string_view path) {
+  Result<Dictionary> opened = Dictionary::open(path);
+  if (!opened) return fail(opened.error());
+  std::unordered_map<std::string, std::string> map;
+  for (auto& [roman, target] : opened->autocorrect()) {
+    map.insert_or_assign(std::move(roman), phonetic(target));
+  }
+  autocorrect_ = std::move(map);
+  dictionary_.emplace(std::move(opened).value());
+  refresh_rows();
+  return success();
+}
+
+Status Session::open_user_data(std::string_view path) {
+  Result<UserData> opened = UserData::open(path);
+  if (!opened) return fail(opened.error());
+  user_.emplace(std::move(opened).value());
+  return success();
 }
 
 }  // namespace varnel

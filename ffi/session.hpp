@@ -1,14 +1,23 @@
-// The typing session: the state of one composition behind the C interface.
-// Every operation answers with an Output: the text to commit now, the
-// composition to show, and whether the key was consumed.
+// The typing session: the state of one composition behind the C interface —
+// the word and the keys that made it, the engine, the candidate rows, the
+// open word stores and the settings. Every typing operation answers with an
+// Output: the text to commit now, the composition to show, and whether the
+// key was consumed.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "engine/phonetic.hpp"
+#include "common/result.hpp"
+#include "ffi/engine_choice.hpp"
+#include "ffi/settings.hpp"
+#include "store/dictionary.hpp"
+#include "store/rank.hpp"
+#include "store/user_data.hpp"
 
 namespace varnel {
 
@@ -18,37 +27,35 @@ struct Output {
   bool handled = false;
 };
 
-// The engine that converts keys.
-class Engine {
- public:
-  Engine() = default;
-  explicit Engine(Phonetic phonetic) : v_(std::move(phonetic)) {}
-
-  KeyResult key(char32_t c);
-  void reset();
-  bool is_phonetic() const { return std::holds_alternative<Phonetic>(v_); }
-
- private:
-  std::variant<Phonetic> v_;
-};
-
 class Session {
  public:
+  // Typing.
   Output key(char32_t c);
   Output backspace();
   Output accept();
   Output cancel();
   Output reset();
+
+  // Candidate rows.
   Output move_selection(bool forward);
   Output pick(std::size_t index);
-
   // The texts of the candidate list, in order.
   std::vector<std::string> candidates() const;
+  std::size_t selected() const { return selected_; }
+
+  // Settings and word stores. Each settings change discards the composition.
+  bool apply_settings(std::string_view document);
+  void set_options(PhoneticOptions options);
+  void set_private(bool on);
+  Status load_dictionary(std::string_view path);
+  Status open_user_data(std::string_view path);
 
   const std::u32string& text() const { return text_; }
   const std::u32string& keys() const { return keys_; }
   bool dari_pending() const { return dari_pending_; }
-  std::size_t selected() const { return selected_; }
+  const Settings& settings() const { return settings_; }
+  const PhoneticOptions& options() const { return options_; }
+  bool is_private() const { return private_; }
 
  private:
   std::string finish();
@@ -56,13 +63,17 @@ class Session {
   void learn(const std::string& word);
   void refresh_rows();
   void apply(const KeyEdit& edit);
-  Engine new_engine() const;
+  bool number_pick_applies(char32_t c) const;
 
+  Settings settings_;
   std::u32string text_;  // the composition
   std::u32string keys_;  // the keys the engine accepted into the word
-  std::vector<std::string> candidates_;
+  std::vector<rank::Candidate> candidates_;
   std::size_t selected_ = 0;
   Engine engine_;
+  std::optional<Dictionary> dictionary_;
+  std::optional<UserData> user_;
+  std::unordered_map<std::string, std::string> autocorrect_;  // roman -> Bengali
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced

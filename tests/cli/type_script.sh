@@ -19,14 +19,17 @@ check() {  # name, input (printf format), expected output, [extra args]
   fi
 }
 
-check "words and return" 'ami tOmay bhalObasi\n' $'আমি তোমায় ভালোবাসি\n' type
-check "backspace removes a key" 'amix\x7f\n' $'আমি\n' type
-check "backspace past the word deletes text" 'a \x7f\x7fb' 'ব' type
-check "escape discards the word" 'ami\x1bkor' 'কর' type
-check "arrows without rows end the word" 'ami\x1b[Akor' 'আমিকর' type
-check "tab ends the word" 'ami\tkor' $'আমি\tকর' type
-check "danda" 'ami.' 'আমি।' type
-check "end of input commits" 'kor' 'কর' type
+check "words and return" 'ami tOmay bhalObasi\n' $'আমি তোমায় ভালোবাসি\n' type --no-dictionary
+check "return accepts while rows exist" 'ami tOmay bhalObasi\n' 'আমি তোমায় ভালোবাসি' type
+check "number pick from settings" 'kolom1' 'কলম ' type --settings '{"typing.number_pick": true}'
+check "jatiya layout" 'jh' 'কা' type --layout jatiya
+check "backspace removes a key" 'amix\x7f\n' $'আমি\n' type --no-dictionary
+check "backspace past the word deletes text" 'a \x7f\x7fb' 'ব' type --no-dictionary
+check "escape discards the word" 'ami\x1bkor' 'কর' type --no-dictionary
+check "arrows without rows end the word" 'ami\x1b[Akor' 'আমিকর' type --no-dictionary
+check "tab ends the word" 'ami\tkor' $'আমি\tকর' type --no-dictionary
+check "danda" 'ami.' 'আমি।' type --no-dictionary
+check "end of input commits" 'kor' 'কর' type --no-dictionary
 check "phonetic arguments" '' $'আমার সোনার বাংলা\n' phonetic amar sOnar bangla
 check "phonetic lines" 'ami\ntumi\n' $'আমি\nতুমি\n' phonetic
 

@@ -1,0 +1,40 @@
+#include "ffi/settings.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace varnel {
+
+namespace {
+
+void read_bool(const nlohmann::json& doc, const char* key, bool& into) {
+  const auto it = doc.find(key);
+  if (it != doc.end() && it->is_boolean()) into = it->get<bool>();
+}
+
+}  // namespace
+
+std::optional<SettingsDocument> read_settings(std::string_view document) {
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  while (document.substr(0, kBom.size()) == kBom) document.remove_prefix(kBom.size());
+  const nlohmann::json doc = nlohmann::json::parse(document, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return std::nullopt;
+
+  SettingsDocument out;
+  if (!doc.is_object()) return out;
+  if (const auto it = doc.find("layout"); it != doc.end() && it->is_string()) {
+    out.settings.layout = it->get<std::string>();
+  }
+  read_bool(doc, "typing.suggestions", out.settings.suggestions);
+  read_bool(doc, "typing.autocorrect", out.settings.autocorrect);
+  read_bool(doc, "typing.number_pick", out.settings.number_pick);
+  read_bool(doc, "typing.learn", out.settings.learn);
+  if (const auto it = doc.find("typing.preselect"); it != doc.end()) {
+    out.settings.preselect = !(it->is_string() && it->get<std::string>() == "plain");
+  }
+  read_bool(doc, "typing.bangla_digits", out.options.bangla_digits);
+  read_bool(doc, "typing.dari", out.options.dari);
+  read_bool(doc, "typing.visarga", out.options.visarga);
+  return out;
+}
+
+}  // namespace varnel

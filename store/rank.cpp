@@ -1,0 +1,119 @@
+#include "store/rank.hpp"
+
+#include <algorithm>
+
+#include "common/utf8.hpp"
+#include "store/dictionary.hpp"
+
+namespace varnel::rank {
+
+namespace {
+
+class ListBuilder {
+ public:
+  explicit ListBuilder(std::size_t limit) : limit_(limit) {}
+
+  void offer(std::string_view text, CandidateSource source) {
+    if (text.empty() || list_.size() >= limit_) return;
+    for (const Candidate& c : list_) {
+      if (c.text == text) return;
+    }
+    list_.push_back(Candidate{std::string(text), source});
+  }
+  bool full() const { return list_.size() >= limit_; }
+  std::vector<Candidate> take() { return std::move(list_); }
+
+ private:
+  std::size_t limit_;
+  std::vector<Candidate> list_;
+};
+
+const std::u32string_view* group_of(char32_t c) {
+  for (const auto& group : VARIANT_GROUPS) {
+    if (group.find(c) != std::u32string_view::npos) return &group;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Candidate> candidates(std::string_view typed,
+                                  const std::optional<std::string>& autocorrection,
+                                  const std::vector<std::string>& user_words,
+                                  const Dictionary* dictionary, std::size_t limit) {
+  ListBuilder list(limit);
+  if (autocorrection) list.offer(*autocorrection, CandidateSource::Autocorrection);
+  list.offer(typed, CandidateSource::Typed);
+  for (const std::string& word : user_words) list.offer(word, CandidateSource::UserWord);
+  if (dictionary != nullptr && !list.full()) {
+    const std::vector<std::string> spellings = variants(typed, 24);
+    for (std::size_t i = 1; i < spellings.size() && !list.full(); ++i) {
+      if (dictionary->contains(spellings[i]))
+        list.offer(spellings[i], CandidateSource::DictionaryWord);
+    }
+    if (!list.full()) {
+      for (const std::string& word : dictionary->starting_with(typed, 2 * limit)) {
+        list.offer(word, CandidateSource::DictionaryWord);
+      }
+    }
+  }
+  return list.take();
+}
+
+std::vector<std::string> variants(std::string_view word, std::size_t limit) {
+  std::vector<std::string> out{std::string(word)};
+  if (limit < 2) return out;
+  for (std::size_t j = 0; j < out.size() && out.size() < limit; ++j) {
+    const std::u32string chars = utf8::decode(out[j]);
+    for (std::size_t i = 0; i < chars.size() && out.size() < limit; ++i) {
+      const auto* group = group_of(chars[i]);
+      if (group == nullptr) continue;
+      for (char32_t m : *group) {
+        if (m == chars[i]) continue;
+        std::u32string s = chars;
+        s[i] = m;
+        std::string text = utf8::encode(s);
+        if (out.size() < limit && std::find(out.begin(), out.end(), text) == out.end()) {
+          out.push_back(std::move(text));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::size_t preselect(const std::vector<Candidate>& list, std::string_view typed,
+                      const Dictionary* dictionary, bool prefer_dictionary) {
+  const auto first = [&list](auto pred) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (pred(list[i])) return i;
+    }
+    return std::nullopt;
+  };
+  if (auto i =
+          first([](const Candidate& c) { return c.source == CandidateSource::Autocorrection; })) {
+    return *i;
+  }
+  if (prefer_dictionary && (dictionary == nullptr || !dictionary->contains(typed))) {
+    const std::size_t n = utf8::length(typed);
+    if (auto i = first([n](const Candidate& c) {
+          return c.source == CandidateSource::DictionaryWord && utf8::length(c.text) == n;
+        })) {
+      return *i;
+    }
+  }
+  if (auto i = first([](const Candidate& c) { return c.source == CandidateSource::Typed; }))
+    return *i;
+  return 0;
+}
+
+std::size_t choose(std::vector<Candidate>& list, std::string text, std::size_t limit) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].text == text) return i;
+  }
+  list.insert(list.begin(), Candidate{std::move(text), CandidateSource::UserWord});
+  list.resize(std::min(list.size(), std::max<std::size_t>(limit, 1)));
+  return 0;
+}
+
+}  // namespace varnel::rank

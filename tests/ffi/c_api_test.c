@@ -1,0 +1,75 @@
+/* The C interface used from C: NULL handles, NULL out-parameters, rejected
+ * code points and the lifetime of handed-out strings. */
+#include <stdio.h>
+#include <string.h>
+
+#include "varnel.h"
+
+static int failures = 0;
+
+#define CHECK(cond)                                                      \
+  do {                                                                   \
+    if (!(cond)) {                                                       \
+      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
+      ++failures;                                                        \
+    }                                                                    \
+  } while (0)
+
+int main(void) {
+  const char* commit = "untouched";
+  const char* preedit = "untouched";
+  VarnelSession* s;
+
+  /* A NULL handle writes nothing and answers 0. */
+  CHECK(varnel_session_key(NULL, 'k', &commit, &preedit) == 0);
+  CHECK(varnel_session_backspace(NULL, &commit, &preedit) == 0);
+  CHECK(varnel_session_accept(NULL, &commit, &preedit) == 0);
+  CHECK(varnel_session_cancel(NULL, &commit, &preedit) == 0);
+  CHECK(varnel_session_reset(NULL, &commit, &preedit) == 0);
+  CHECK(varnel_session_move(NULL, 1, &commit, &preedit) == 0);
+  CHECK(varnel_session_pick(NULL, 0, &commit, &preedit) == 0);
+  CHECK(varnel_session_row_count(NULL) == 0);
+  CHECK(varnel_session_row(NULL, 0) == NULL);
+  CHECK(varnel_session_selected(NULL) == 0);
+  CHECK(varnel_session_load_dictionary(NULL, "x") == 0);
+  CHECK(varnel_session_open_user_data(NULL, "x") == 0);
+  CHECK(varnel_session_apply_settings(NULL, "{}") == 0);
+  varnel_session_set_options(NULL, 1, 1, 1);
+  varnel_session_set_private(NULL, 1);
+  varnel_session_free(NULL);
+  CHECK(strcmp(commit, "untouched") == 0 && strcmp(preedit, "untouched") == 0);
+
+  s = varnel_session_new();
+  CHECK(s != NULL);
+
+  /* Rejected code points leave the out-parameters alone. */
+  CHECK(varnel_session_key(s, 0xD800, &commit, &preedit) == 0);
+  CHECK(varnel_session_key(s, 0x110000, &commit, &preedit) == 0);
+  CHECK(strcmp(commit, "untouched") == 0 && strcmp(preedit, "untouched") == 0);
+
+  /* NULL or ill-formed string arguments are refused. */
+  CHECK(varnel_session_load_dictionary(s, NULL) == 0);
+  CHECK(varnel_session_open_user_data(s, NULL) == 0);
+  CHECK(varnel_session_apply_settings(s, NULL) == 0);
+  CHECK(varnel_session_apply_settings(s, "\xff{}") == 0);
+  CHECK(varnel_session_load_dictionary(s, "/nonexistent/\xc3") == 0);
+
+  /* Either out-parameter may be NULL. */
+  CHECK(varnel_session_key(s, 'k', NULL, NULL) == 1);
+  CHECK(varnel_session_key(s, 'o', &commit, NULL) == 1);
+  CHECK(strcmp(commit, "") == 0);
+  CHECK(varnel_session_key(s, 'r', NULL, &preedit) == 1);
+  CHECK(strcmp(preedit, "\xe0\xa6\x95\xe0\xa6\xb0") == 0); /* কর */
+
+  /* A NUL key never reaches the caller as a NUL inside a string. */
+  CHECK(varnel_session_reset(s, &commit, &preedit) == 0);
+  CHECK(strcmp(commit, "\xe0\xa6\x95\xe0\xa6\xb0") == 0);
+  CHECK(varnel_session_key(s, 0, &commit, &preedit) == 0);
+  CHECK(commit[0] == '\0' && preedit[0] == '\0');
+
+  CHECK(strcmp(varnel_version(), "0.2.1") == 0);
+  varnel_session_free(s);
+
+  if (failures == 0) printf("c_api_test: all checks passed\n");
+  return failures == 0 ? 0 : 1;
+}

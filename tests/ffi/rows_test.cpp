@@ -1,0 +1,282 @@
+// Candidate rows, selection, pick and number pick, settings documents, engine
+// choice, options, private typing and the word stores, through the C
+// interface with a small dictionary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/phonetic.hpp"
+#include "ffi/engine_choice.hpp"
+#include "support/fixture_dictionary.hpp"
+#include "varnel.h"
+
+namespace {
+
+class Rows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s = varnel_session_new();
+    dict = dir.file("words.sqlite");
+    // "kol" types কল; the dictionary knows কল and three completions.
+    varnel::testing::write_dictionary(
+        dict, {.words = {"কল", "কলম", "কলা", "কলকাতা", "কলকব্জা", "কলরব", "আমি"},
+               .autocorrect = {{"teh", "the"}, {"ami", "amI"}, {"ami", "ami"}, {"Upper", "ami"}}});
+    ASSERT_EQ(varnel_session_load_dictionary(s, dict.c_str()), 1);
+  }
+  void TearDown() override { varnel_session_free(s); }
+
+  int type(std::u32string_view keys) {
+    int r = 0;
+    for (char32_t c : keys) r = varnel_session_key(s, c, &commit, &preedit);
+    return r;
+  }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < varnel_session_row_count(s); ++i)
+      out.emplace_back(varnel_session_row(s, i));
+    return out;
+  }
+
+  varnel::testing::TempDir dir;
+  std::string dict;
+  VarnelSession* s = nullptr;
+  const char* commit = nullptr;
+  const char* preedit = nullptr;
+};
+
+TEST_F(Rows, EveryAcceptedKeyGivesOneToFiveDistinctRows) {
+  for (char32_t c : std::u32string_view(U"kolokata")) {
+    varnel_session_key(s, c, &commit, &preedit);
+    const auto r = rows();
+    EXPECT_GE(r.size(), 1u);
+    EXPECT_LE(r.size(), 5u);
+    EXPECT_EQ(r[0], std::string(preedit));  // the typed text is always offered first here
+  }
+  EXPECT_EQ(rows(), (std::vector<std::string>{"কলকাতা"}));
+}
+
+TEST_F(Rows, EveryWordEndEmptiesTheRows) {
+  const std::vector<std::pair<const char*, int (*)(VarnelSession*, const char**, const char**)>>
+      ends = {{"accept", varnel_session_accept},
+              {"cancel", varnel_session_cancel},
+              {"reset", varnel_session_reset}};
+  for (const auto& [name, end] : ends) {
+    type(U"kol");
+    ASSERT_GT(varnel_session_row_count(s), 0) << name;
+    end(s, &commit, &preedit);
+    EXPECT_EQ(varnel_session_row_count(s), 0) << name;
+  }
+  type(U"kol ");
+  EXPECT_EQ(varnel_session_row_count(s), 0);
+  type(U"kol");
+  varnel_session_pick(s, 0, &commit, &preedit);
+  EXPECT_EQ(varnel_session_row_count(s), 0);
+}
+
+TEST_F(Rows, SelectionWrapsAtBothEnds) {
+  type(U"kol");
+  const int n = varnel_session_row_count(s);
+  ASSERT_EQ(n, 5);
+  EXPECT_EQ(varnel_session_selected(s), 0);
+  EXPECT_EQ(varnel_session_move(s, 0, &commit, &preedit), 1);
+  EXPECT_EQ(varnel_session_selected(s), n - 1);
+  EXPECT_EQ(std::string(preedit), "কল");
+  EXPECT_EQ(varnel_session_move(s, 1, &commit, &preedit), 1);
+  EXPECT_EQ(varnel_session_selected(s), 0);
+  // Space commits the selected row.
+  varnel_session_move(s, 1, &commit, &preedit);
+  const std::string second = varnel_session_row(s, 1);
+  varnel_session_key(s, ' ', &commit, &preedit);
+  EXPECT_EQ(std::string(commit), second + " ");
+}
+
+TEST_F(Rows, MoveAndPickWithoutRows) {
+  EXPECT_EQ(varnel_session_move(s, 1, &commit, &preedit), 0);
+  EXPECT_EQ(std::string(commit) + preedit, "");
+  type(U"kol");
+  EXPECT_EQ(varnel_session_pick(s, 7, &commit, &preedit), 0);
+  EXPECT_EQ(std::string(preedit), "");  // reported empty although the word is still there
+  EXPECT_EQ(varnel_session_row_count(s), 5);
+  EXPECT_EQ(varnel_session_row(s, 9), nullptr);
+  EXPECT_EQ(std::string(varnel_session_row(s, -4)), varnel_session_row(s, 0));
+  const std::string row0 = varnel_session_row(s, 0);
+  EXPECT_EQ(varnel_session_pick(s, -3, &commit, &preedit), 1);
+  EXPECT_EQ(std::string(commit), row0 + " ");
+}
+
+TEST_F(Rows, NumberPick) {
+  type(U"kol");
+  EXPECT_EQ(type(U"2"), 1);  // off by default: the digit ends the word
+  EXPECT_EQ(std::string(commit), "কল2");
+
+  ASSERT_EQ(varnel_session_apply_settings(s, R"({"typing.number_pick": true})"), 1);
+  type(U"kolok");  // কলক: rows কলক, কলকাতা, কলকব্জা
+  ASSERT_EQ(varnel_session_row_count(s), 3);
+  const std::string row1 = varnel_session_row(s, 1);
+  EXPECT_EQ(type(U"2"), 1);
+  EXPECT_EQ(std::string(commit), row1 + " ");
+  type(U"kolok");
+  type(U"5");  // no fifth row: an ordinary key
+  EXPECT_EQ(std::string(commit), "কলক5");
+  type(U"kolok");
+  type(U"0");
+  EXPECT_EQ(std::string(commit), "কলক0");
+  type(U"2");  // empty composition: an ordinary key
+  EXPECT_EQ(std::string(commit), "2");
+}
+
+TEST_F(Rows, AutocorrectionIsOfferedFirstAndPreselected) {
+  type(U"teh");
+  ASSERT_GE(varnel_session_row_count(s), 2);
+  EXPECT_EQ(std::string(varnel_session_row(s, 0)), varnel::phonetic("the"));
+  EXPECT_EQ(varnel_session_selected(s), 0);
+  varnel_session_reset(s, &commit, &preedit);
+  type(U"TEH");  // looked up lower-cased
+  EXPECT_EQ(std::string(varnel_session_row(s, 0)), varnel::phonetic("the"));
+  varnel_session_reset(s, &commit, &preedit);
+  type(U"ami");  // the later pair wins
+  EXPECT_EQ(std::string(varnel_session_row(s, 0)), "আমি");
+  varnel_session_reset(s, &commit, &preedit);
+  type(U"upper");  // stored with upper case: never found
+  EXPECT_EQ(varnel_session_selected(s), 0);
+  EXPECT_EQ(std::string(varnel_session_row(s, 0)), std::string(preedit));
+}
+
+TEST_F(Rows, PrivateModeAndOptionsEmptyTheRows) {
+  type(U"kol");
+  varnel_session_set_private(s, 1);
+  EXPECT_EQ(varnel_session_row_count(s), 0);
+  type(U"a");
+  EXPECT_EQ(varnel_session_row_count(s), 0);
+  EXPECT_EQ(std::string(preedit), "কলা");  // the composition is kept
+  varnel_session_set_private(s, 0);
+  type(U"m");
+  EXPECT_GT(varnel_session_row_count(s), 0);
+  varnel_session_set_options(s, 0, 1, 1);
+  EXPECT_EQ(varnel_session_row_count(s), 0);
+  EXPECT_EQ(varnel_session_accept(s, &commit, &preedit), 0);  // the composition was discarded
+  EXPECT_EQ(std::string(commit), "");
+}
+
+TEST_F(Rows, FailedDictionaryLoadKeepsTheOldOne) {
+  EXPECT_EQ(varnel_session_load_dictionary(s, dir.file("missing.sqlite").c_str()), 0);
+  const std::string bogus = dir.file("bogus.sqlite");
+  FILE* f = std::fopen(bogus.c_str(), "w");
+  std::fputs("not a database", f);
+  std::fclose(f);
+  EXPECT_EQ(varnel_session_load_dictionary(s, bogus.c_str()), 0);
+  type(U"teh");
+  EXPECT_EQ(std::string(varnel_session_row(s, 0)), varnel::phonetic("the"));
+
+  // A second dictionary replaces the autocorrections of the first.
+  const std::string other = dir.file("other.sqlite");
+  varnel::testing::write_dictionary(other, {.words = {"কল"}});
+  EXPECT_EQ(varnel_session_load_dictionary(s, other.c_str()), 1);
+  varnel_session_reset(s, &commit, &preedit);
+  type(U"teh");
+  EXPECT_NE(std::string(varnel_session_row(s, 0)), varnel::phonetic("the"));
+}
+
+TEST_F(Rows, CommittedWordsAreLearned) {
+  const std::string user = dir.file("user.sqlite");
+  ASSERT_EQ(varnel_session_open_user_data(s, user.c_str()), 1);
+  type(U"kolorob ");  // কলরব, learned
+  type(U"kolo");
+  ASSERT_GE(varnel_session_row_count(s), 2);
+  EXPECT_EQ(std::string(varnel_session_row(s, 1)),
+            "কলরব");  // user words rank above dictionary words
+  varnel_session_reset(s, &commit, &preedit);
+
+  varnel_session_set_private(s, 1);
+  type(U"kolkatay ");
+  varnel_session_set_private(s, 0);
+  type(U"kolokata");
+  for (const auto& r : rows()) EXPECT_NE(r, "কলকাতায়") << "private words are not learned";
+  EXPECT_EQ(varnel_session_open_user_data(s, dir.file("no/such/folder/user.sqlite").c_str()), 0);
+}
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override { s = varnel_session_new(); }
+  void TearDown() override { varnel_session_free(s); }
+  std::string typed(std::u32string_view keys) {
+    std::string out;
+    for (char32_t c : keys) {
+      varnel_session_key(s, c, &commit, &preedit);
+      out += commit;
+    }
+    varnel_session_reset(s, &commit, &preedit);
+    return out + commit;
+  }
+  VarnelSession* s = nullptr;
+  const char* commit = nullptr;
+  const char* preedit = nullptr;
+};
+
+TEST_F(Settings, Documents) {
+  struct Case {
+    const char* document;
+    int result;
+    const char32_t* keys;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{}", 1, U"ami.", "আমি।"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"typing.dari\": false}", 1, U"ami.", "আমি."},
+      {R"({"typing.dari": "false"})", 1, U"ami.", "আমি।"},  // only booleans are read
+      {R"({"typing": {"dari": false}})", 1, U"ami.", "আমি।"},
+      {"[1, 2]", 1, U"ami.", "আমি।"},
+      {R"({"typing.bangla_digits": true})", 1, U"a5", "আ৫"},
+      {R"({"layout": "Jatiya"})", 1, U"ami", "আমি"},
+      {R"({"layout": "jatiya"})", 1, U"jh", "কা"},
+      {"{not json", 0, U"jh", "কা"},  // nothing changes: still Jatiya
+      {R"({"layout": "probhat", "typing.dari": false})", 1, U"k", "ক"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    EXPECT_EQ(varnel_session_apply_settings(s, c.document), c.result);
+    EXPECT_EQ(typed(c.keys), c.expected);
+  }
+}
+
+TEST(BaseKey, ShiftedCharactersGoBackToTheirKeys) {
+  struct Case {
+    char32_t typed;
+    char32_t key;
+    bool shift;
+  };
+  const Case cases[] = {{U'!', U'1', true},  {U')', U'0', true},  {U'~', U'`', true},
+                        {U'|', U'\\', true}, {U'"', U'\'', true}, {U'?', U'/', true},
+                        {U'A', U'a', true},  {U'Z', U'z', true},  {U'a', U'a', false},
+                        {U'1', U'1', false}, {U'/', U'/', false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(varnel::base_key(c.typed), std::make_pair(c.key, c.shift))
+        << static_cast<int>(c.typed);
+  }
+}
+
+TEST_F(Settings, FixedLayoutTypesTheShiftLevel) {
+  ASSERT_EQ(varnel_session_apply_settings(s, R"({"layout": "jatiya"})"), 1);
+  EXPECT_EQ(typed(U"ja"), "কৃ");   // the key "a" at the normal level
+  EXPECT_EQ(typed(U"jA"), "কৗ");  // the same key at the shift level
+}
+
+TEST_F(Settings, OptionsTakeEffectAndDiscardTheWord) {
+  varnel_session_key(s, 'k', &commit, &preedit);
+  varnel_session_set_options(s, 1, 0, 1);
+  EXPECT_EQ(typed(U"5"), "৫");
+  EXPECT_EQ(typed(U"a."), "আ.");
+}
+
+TEST_F(Settings, NoRowsWithAFixedLayout) {
+  varnel::testing::TempDir dir;
+  const std::string dict = dir.file("words.sqlite");
+  varnel::testing::write_dictionary(dict, {.words = {"কল", "কলম"}});
+  ASSERT_EQ(varnel_session_load_dictionary(s, dict.c_str()), 1);
+  ASSERT_EQ(varnel_session_apply_settings(s, R"({"layout": "probhat"})"), 1);
+  varnel_session_key(s, 'k', &commit, &preedit);
+  EXPECT_EQ(varnel_session_row_count(s), 0);
+}
+
+}  // namespace
