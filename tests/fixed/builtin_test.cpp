@@ -81,8 +81,9 @@ const Cell cells[] = {
     {"probhat", U'q', false, true, {}},
 };
 
+// Keys by code point: test names must not carry a backslash.
 void PrintTo(const Cell& c, std::ostream* os) {
-  *os << c.layout << " " << static_cast<char>(c.key) << (c.shift ? " shift" : "")
+  *os << c.layout << " key " << static_cast<unsigned>(c.key) << (c.shift ? " shift" : "")
       << (c.altgr ? " altgr" : "");
 }
 
@@ -97,7 +98,11 @@ TEST_P(BuiltinCell, Lookup) {
   EXPECT_EQ(layout->lookup(cell.key, cell.shift, cell.altgr), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BuiltinCell, testing::ValuesIn(cells));
+INSTANTIATE_TEST_SUITE_P(Layouts, BuiltinCell, testing::ValuesIn(cells), [](const auto& info) {
+  const Cell& c = info.param;
+  return std::string(c.layout) + "_" + std::to_string(static_cast<unsigned>(c.key)) +
+         (c.shift ? "_shift" : "") + (c.altgr ? "_altgr" : "");
+});
 
 }  // namespace
 }  // namespace varnel
