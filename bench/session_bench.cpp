@@ -1,10 +1,26 @@
-// Per-keystroke cost through the C interface, as a front end pays it.
+// Per-keystroke cost through the C interface, as a front end pays it: with
+// no dictionary, and with the default dictionary and a user store of 10,000
+// learned words over the prefixes of 2,000 real dictionary words. Also the
+// cost of opening a session with the dictionary, and the memory of 100 such
+// sessions.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.hpp"
+#include "engine/phonetic.hpp"
+#include "engine/tools/typing_guide.hpp"
+#include "store/user_data.hpp"
+#include "support/hunspell_words.hpp"
 #include "varnel.h"
 
 namespace {
@@ -21,19 +37,17 @@ constexpr std::string_view kWords[] = {
     "uponnash", "itihash", "bigyan",   "gonit",      "rajniti",        "orthoniti", "shongskriti",
 };
 
-std::u32string realistic_text() {
-  std::u32string keys;
-  for (int round = 0; round < 4; ++round) {
-    for (std::string_view w : kWords) {
-      for (char c : w) keys.push_back(static_cast<char32_t>(c));
-      keys.push_back(U' ');
-    }
-  }
-  return keys;
+std::string dictionary_path() {
+  if (const char* env = std::getenv("VARNEL_DICTIONARY")) return env;
+  return VARNEL_BINARY_DIR "/data/words.sqlite";
 }
 
 void BM_KeyPhoneticNoDictionary(benchmark::State& state) {
-  const std::u32string keys = realistic_text();
+  std::u32string keys;
+  for (std::string_view w : kWords) {
+    for (char c : w) keys.push_back(static_cast<char32_t>(c));
+    keys.push_back(U' ');
+  }
   VarnelSession* s = varnel_session_new();
   const char* commit = nullptr;
   const char* preedit = nullptr;
@@ -46,6 +60,117 @@ void BM_KeyPhoneticNoDictionary(benchmark::State& state) {
   varnel_session_free(s);
 }
 BENCHMARK(BM_KeyPhoneticNoDictionary);
+
+// 2,000 random dictionary words with the roman keys that type them.
+std::vector<std::string> typed_words() {
+  std::vector<std::string> words = varnel::bench::hunspell_words();
+  std::mt19937 rng(20261216);
+  std::shuffle(words.begin(), words.end(), rng);
+  std::vector<std::string> keys;
+  for (const std::string& w : words) {
+    if (keys.size() == 2000) break;
+    if (auto roman = varnel::how_to_type(w)) keys.push_back(std::move(*roman));
+  }
+  return keys;
+}
+
+class UserStore {
+ public:
+  UserStore() {
+    dir_ = std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "user.sqlite").string();
+    auto user = varnel::UserData::open(path_);
+    if (!user) return;
+    std::vector<std::string> words = varnel::bench::hunspell_words();
+    std::mt19937 rng(7);
+    std::shuffle(words.begin(), words.end(), rng);
+    for (std::size_t i = 0; i < words.size() && user->learned_count() < 10000; ++i)
+      user->learn(words[i]);
+  }
+  ~UserStore() { std::filesystem::remove_all(dir_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+// Each iteration types the prefixes of all 2,000 words; reports p50 and p99
+// of the per-key latency in microseconds.
+void BM_KeyWithDictionaryAndUserStore(benchmark::State& state) {
+  static const std::vector<std::string> words = typed_words();
+  static const UserStore store;
+  VarnelSession* s = varnel_session_new();
+  if (varnel_session_load_dictionary(s, dictionary_path().c_str()) == 0 ||
+      varnel_session_open_user_data(s, store.path().c_str()) == 0) {
+    state.SkipWithError("the default dictionary is not built");
+    varnel_session_free(s);
+    return;
+  }
+  // Learning would change the store as the benchmark runs.
+  varnel_session_apply_settings(s, R"({"typing.learn": false})");
+  const char* commit = nullptr;
+  const char* preedit = nullptr;
+  std::vector<double> micros;
+  for (auto _ : state) {
+    micros.clear();
+    for (const std::string& w : words) {
+      for (char c : w) {
+        const auto t0 = std::chrono::steady_clock::now();
+        varnel_session_key(s, static_cast<unsigned char>(c), &commit, &preedit);
+        const auto t1 = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      }
+      varnel_session_cancel(s, &commit, &preedit);
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["keys"] = static_cast<double>(micros.size());
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  varnel_session_free(s);
+}
+BENCHMARK(BM_KeyWithDictionaryAndUserStore)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_NewSessionAndLoadDictionary(benchmark::State& state) {
+  const std::string path = dictionary_path();
+  for (auto _ : state) {
+    VarnelSession* s = varnel_session_new();
+    if (varnel_session_load_dictionary(s, path.c_str()) == 0) state.SkipWithError("no dictionary");
+    varnel_session_free(s);
+  }
+}
+BENCHMARK(BM_NewSessionAndLoadDictionary)->Unit(benchmark::kMillisecond);
+
+long resident_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Resident memory of 100 sessions, each with the dictionary loaded and a word typed.
+void BM_HundredSessionsResident(benchmark::State& state) {
+  const std::string path = dictionary_path();
+  for (auto _ : state) {
+    const long before = resident_kib();
+    std::vector<VarnelSession*> sessions;
+    for (int i = 0; i < 100; ++i) {
+      VarnelSession* s = varnel_session_new();
+      varnel_session_load_dictionary(s, path.c_str());
+      for (char c : std::string_view("kolkata")) varnel_session_key(s, c, nullptr, nullptr);
+      sessions.push_back(s);
+    }
+    state.counters["resident_MiB"] = static_cast<double>(resident_kib() - before) / 1024.0;
+    for (VarnelSession* s : sessions) varnel_session_free(s);
+  }
+}
+BENCHMARK(BM_HundredSessionsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
