@@ -11,13 +11,15 @@ void Run::enter(const std::string& name) {
   if (halted_) return;
   const auto it = im.states().find(name);
   if (it == im.states().end()) return;
-  if (depth_ >= kMaxEnterDepth || enters_left_ == 0) {
+  if (depth_ >= kMaxEnterDepth || nesting_ >= kMaxNesting || enters_left_ == 0) {
     halted_ = true;
     return;
   }
   --enters_left_;
   ++depth_;
+  ++nesting_;
   exec(it->second.entry, false);
+  --nesting_;
   --depth_;
 }
 
@@ -88,10 +90,15 @@ void Run::exec_one(const Act& a, bool no_insert) {
           }
         } else if constexpr (std::is_same_v<T, Act::Cases>) {
           for (const Case& c : x.branches) {
-            if (test(c.cond)) {
-              exec(c.acts, no_insert);
+            if (!test(c.cond)) continue;
+            if (nesting_ >= kMaxNesting) {
+              halted_ = true;
               return;
             }
+            ++nesting_;
+            exec(c.acts, no_insert);
+            --nesting_;
+            return;
           }
         } else if constexpr (std::is_same_v<T, Act::Set>) {
           const auto known = vars.find(x.value);

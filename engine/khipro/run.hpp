@@ -16,6 +16,11 @@ namespace varnel::khipro {
 // shifts on). Definitions that shift back and forth reach it; the run stops.
 inline constexpr std::size_t kMaxEnterDepth = 64;
 
+// How deep actions may nest in all: entries inside entries, conditions inside
+// conditions. Ordinary definitions stay far below; the bound keeps a run
+// within a small stack whatever the definition.
+inline constexpr std::size_t kMaxNesting = 256;
+
 // Entries a run may make, all told, per step it is allowed. Entries that shift
 // twice to states that do the same would otherwise double the work per level.
 inline constexpr std::size_t kEntersPerStep = 16;
@@ -38,7 +43,7 @@ struct Run {
   void shift_marks_insert(std::size_t p, std::size_t n);
   void shift_marks_delete(std::size_t f, std::size_t t);
 
-  // True once entries nested too deep or were too many: the run does nothing
+  // True once actions nested too deep or entries were too many: the run does nothing
   // more and its output is buf as it stands.
   bool halted() const { return halted_; }
 
@@ -46,7 +51,8 @@ struct Run {
   void exec_one(const Act& a, bool no_insert);
   void insert(std::u32string_view chars);
 
-  std::size_t depth_ = 0;
+  std::size_t depth_ = 0;    // entries being run
+  std::size_t nesting_ = 0;  // entries and conditions being run
   std::size_t enters_left_;
   bool halted_ = false;
 };

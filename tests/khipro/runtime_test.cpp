@@ -118,6 +118,25 @@ TEST(Convert, EntriesThatFanOutStop) {
   EXPECT_LE(out.size(), (4 * 3 + 16) * kEntersPerStep);
 }
 
+TEST(Convert, EntriesDeepInsideConditionsStayWithinTheStack) {
+  // Each entry shifts from inside conditions nested as deep as the reader
+  // keeps lists, and the states shift round in a ring: every bound at once.
+  std::string definition = "(state";
+  for (int i = 0; i < 8; ++i) {
+    std::string body = "\"x\" (shift s" + std::to_string((i + 1) % 8) + ")";
+    for (std::size_t level = 0; level + 4 < kMaxSxDepth / 2; ++level) {
+      body = std::string("(cond ((= v 0) ").append(body).append("))");
+    }
+    definition.append(" (s").append(std::to_string(i)).append(" (t ").append(body).append(")");
+    definition.append(" (m (shift s0)))");
+  }
+  definition.append(" (init (t (shift s0))))");
+  const InputMethod im = InputMethod::parse(definition);
+  const std::u32string out = im.convert(std::u32string_view(U"abc"));
+  EXPECT_FALSE(out.empty());
+  EXPECT_LE(out.size(), kMaxEnterDepth);
+}
+
 TEST(Convert, InsertLoopsAreBoundedBySteps) {
   // Every fallback re-enters init, whose entry inserts and shifts away.
   const InputMethod im = InputMethod::parse(R"((state (init (t "xyz" (shift s))) (s)))");
