@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "common/utf8.hpp"
@@ -86,6 +87,10 @@ const Decode to_unicode[] = {
 };
 
 using test::composed;
+
+// Test names show the input text.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.unicode; }
+void PrintTo(const Decode& c, std::ostream* out) { *out << c.bijoy; }
 
 class BothWays : public testing::TestWithParam<Case> {};
 
