@@ -142,6 +142,9 @@ class InputMethod {
   std::optional<Match> best_rule(const State& state, std::u32string_view rest) const;
 
  private:
+  // Each map's rules by first key, so that finding a rule costs the same
+  // whatever the size of the definition. `rules` points into maps_, whose
+  // entries stay in place when the definition is moved.
   struct MapIndex {
     const std::vector<Rule>* rules = nullptr;
     std::unordered_map<char32_t, std::vector<std::uint32_t>> by_first_key;  // rule positions
