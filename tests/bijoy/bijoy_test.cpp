@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -88,9 +89,23 @@ const Decode to_unicode[] = {
 
 using test::composed;
 
-// Test names show the input text.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.unicode; }
-void PrintTo(const Decode& c, std::ostream* out) { *out << c.bijoy; }
+// Test names show the input text, with white space and invisible characters
+// written as code points.
+std::string shown(const char* text) {
+  std::string out;
+  for (const char32_t c : utf8::decode(text)) {
+    if (c <= U' ' || (c >= U'\u200B' && c <= U'\u200F') || c == U'\uFDD0' || c == U'\uFFFD') {
+      char code[12];
+      std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+      out += code;
+    } else {
+      utf8::append(out, c);
+    }
+  }
+  return out.empty() ? "<empty>" : out;
+}
+void PrintTo(const Case& c, std::ostream* out) { *out << shown(c.unicode); }
+void PrintTo(const Decode& c, std::ostream* out) { *out << shown(c.bijoy); }
 
 class BothWays : public testing::TestWithParam<Case> {};
 
