@@ -1,16 +1,24 @@
-// Replays any byte string as a sequence of calls on one session, through the
-// C interface and on a Session alongside it, and checks what every caller
-// relies on: the composition is the engine's conversion of the typed keys,
-// no rows without a composition, handed-out strings are NUL-free UTF-8.
+// Replays any byte string as a sequence of C-interface calls on one session
+// with a small dictionary and temporary user stores, and runs the same calls
+// on a Session alongside it. Checks what every caller relies on: handed-out
+// strings are NUL-free UTF-8 and match the session's answers; at most five
+// distinct non-empty rows; the selection lies inside the rows after every
+// rebuild; no rows without a composition; the composition is always what a
+// fresh engine makes of the typed keys.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "common/utf8.hpp"
-#include "engine/phonetic.hpp"
+#include "ffi/engine_choice.hpp"
 #include "ffi/session.hpp"
+#include "support/fixture_dictionary.hpp"
 #include "varnel.h"
 
 namespace {
@@ -19,68 +27,173 @@ void require(bool ok) {
   if (!ok) std::abort();
 }
 
-void check_text(const char* s) {
-  require(s != nullptr);
-  require(varnel::utf8::valid(s));
+const varnel::testing::TempDir& folder() {
+  static const varnel::testing::TempDir dir = [] {
+    // Memory-backed when the system has it: the stores are created per input.
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    return varnel::testing::TempDir();
+  }();
+  return dir;
+}
+
+const std::string& dictionary() {
+  static const std::string path = [] {
+    std::string p = folder().file("words.sqlite");
+    varnel::testing::write_dictionary(
+        p, {.words = {"কল", "কলম", "কলা", "কলকাতা", "আমি", "আমার", "কি", "কী", "শি", "সি"},
+            .more = {"কলমি", "আমরা"},
+            .autocorrect = {{"teh", "the"}, {"ami", "amI"}}});
+    return p;
+  }();
+  return path;
+}
+
+// Settings documents the fuzzer can pick, or raw bytes after them.
+const char* const kDocuments[] = {
+    "{}",
+    R"({"typing.number_pick": true})",
+    R"({"layout": "jatiya"})",
+    R"({"layout": "probhat", "typing.dari": false})",
+    R"({"typing.preselect": "plain", "typing.autocorrect": false})",
+    R"({"typing.suggestions": false, "typing.bangla_digits": true, "typing.visarga": false})",
+};
+
+std::string take_text(const uint8_t* data, size_t size, size_t& i) {
+  if (i >= size) return {};
+  const size_t wanted = data[i++];
+  const size_t n = std::min(wanted, size - i);
+  std::string s(reinterpret_cast<const char*>(data + i), n);
+  i += n;
+  return s;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static unsigned run = 0;
+  ++run;
   VarnelSession* handle = varnel_session_new();
   varnel::Session mirror;
-  std::size_t i = 0;
+  const std::string user_a = folder().file("a" + std::to_string(run) + ".sqlite");
+  const std::string user_b = folder().file("b" + std::to_string(run) + ".sqlite");
+  size_t i = 0;
   while (i < size) {
     const uint8_t op = data[i++];
     const char* commit = nullptr;
     const char* preedit = nullptr;
     varnel::Output out;
-    switch (op % 8) {
+    bool delivered = true;
+    bool rebuilt = false;
+    switch (op % 16) {
       case 0:
       case 1:
-      case 2: {  // a key: mostly ASCII, sometimes any code point
-        char32_t c = op >> 3;
+      case 2:
+      case 3:
+      case 4: {  // a key: mostly ASCII, sometimes any code point
+        char32_t c = op >> 4;
         if (i < size) c = data[i++];
-        if (op % 8 == 2 && i + 1 < size) c = (c << 16) | (data[i] << 8) | data[i + 1], i += 2;
+        if (op % 16 == 4 && i + 1 < size) {
+          c = (c << 16) | (data[i] << 8) | data[i + 1];
+          i += 2;
+        }
         const int handled = varnel_session_key(handle, c, &commit, &preedit);
         if (!varnel::utf8::is_scalar(c)) {
           require(handled == 0 && commit == nullptr);
           continue;
         }
         out = mirror.key(c);
+        rebuilt = true;
         break;
       }
-      case 3:
+      case 5:
         varnel_session_backspace(handle, &commit, &preedit);
         out = mirror.backspace();
+        rebuilt = true;
         break;
-      case 4:
+      case 6:
         varnel_session_accept(handle, &commit, &preedit);
         out = mirror.accept();
         break;
-      case 5:
+      case 7:
         varnel_session_cancel(handle, &commit, &preedit);
         out = mirror.cancel();
         break;
-      case 6:
+      case 8:
         require(varnel_session_reset(handle, &commit, &preedit) == 0);
         out = mirror.reset();
         break;
-      case 7:
-        varnel_session_move(handle, op & 8, &commit, &preedit);
-        out = mirror.move_selection((op & 8) != 0);
+      case 9:
+        varnel_session_move(handle, op & 16, &commit, &preedit);
+        out = mirror.move_selection((op & 16) != 0);
+        break;
+      case 10: {
+        const int index = static_cast<int8_t>(op) >> 4;
+        varnel_session_pick(handle, index, &commit, &preedit);
+        out = mirror.pick(static_cast<size_t>(std::max(index, 0)));
+        break;
+      }
+      case 11: {  // a settings document: a known one or any bytes
+        const std::string doc =
+            (op & 16) ? take_text(data, size, i) : kDocuments[(op >> 5) % std::size(kDocuments)];
+        const int applied = varnel_session_apply_settings(handle, doc.c_str());
+        const bool valid = varnel::utf8::valid(doc.c_str());
+        if (valid) require(applied == (mirror.apply_settings(doc.c_str()) ? 1 : 0));
+        if (!valid) require(applied == 0);
+        delivered = false;
+        if (valid) require(varnel_session_row_count(handle) == 0);
+        break;
+      }
+      case 12:
+        varnel_session_set_options(handle, op & 16, op & 32, op & 64);
+        mirror.set_options(varnel::PhoneticOptions{(op & 16) != 0, (op & 32) != 0, (op & 64) != 0});
+        require(varnel_session_row_count(handle) == 0);
+        delivered = false;
+        break;
+      case 13:
+        varnel_session_set_private(handle, op & 16);
+        mirror.set_private((op & 16) != 0);
+        require(varnel_session_row_count(handle) == 0);
+        delivered = false;
+        break;
+      case 14:
+        if (op & 16) {
+          require(varnel_session_load_dictionary(handle, dictionary().c_str()) == 1);
+          require(mirror.load_dictionary(dictionary()).ok());
+        } else {
+          require(varnel_session_load_dictionary(handle, folder().file("missing").c_str()) == 0);
+          require(!mirror.load_dictionary(folder().file("missing")).ok());
+        }
+        delivered = false;
+        break;
+      case 15:
+        require(varnel_session_open_user_data(handle, user_a.c_str()) == 1);
+        require(mirror.open_user_data(user_b).ok());
+        delivered = false;
         break;
     }
-    check_text(commit);
-    check_text(preedit);
+    if (!delivered) continue;
+    require(commit != nullptr && preedit != nullptr);
+    require(varnel::utf8::valid(commit) && varnel::utf8::valid(preedit));
     std::erase(out.commit, '\0');
     std::erase(out.preedit, '\0');
     require(out.commit == commit && out.preedit == preedit);
-    if (mirror.text().empty() || mirror.dari_pending())
-      require(varnel_session_row_count(handle) == 0);
+
+    const int rows = varnel_session_row_count(handle);
+    require(rows >= 0 && rows <= 5);
+    std::set<std::string> distinct;
+    const auto expected = mirror.candidates();
+    require(expected.size() == static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+      const char* row = varnel_session_row(handle, r);
+      require(row != nullptr && *row != '\0' && varnel::utf8::valid(row));
+      require(expected[r] == row);
+      distinct.insert(row);
+    }
+    require(distinct.size() == static_cast<size_t>(rows));
+    if (rebuilt && rows > 0) require(varnel_session_selected(handle) < rows);
+    if (mirror.text().empty() || mirror.dari_pending()) require(rows == 0);
     if (!mirror.keys().empty()) {
-      // The composition is always what the engine makes of the keys.
-      varnel::Phonetic engine;
+      varnel::Engine engine = varnel::Engine::new_for(mirror.settings().layout, mirror.options());
       std::u32string text;
       for (char32_t k : mirror.keys()) {
         if (const auto r = engine.key(k)) {
@@ -92,5 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   varnel_session_free(handle);
+  for (const std::string& p : {user_a, user_b}) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(p + suffix);
+  }
   return 0;
 }
