@@ -36,18 +36,8 @@ std::u32string decode(std::string_view text) {
 }
 
 std::optional<std::u32string> decode_strict(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto n = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    if (c < 0) return std::nullopt;
-    out.push_back(static_cast<char32_t>(c));
-  }
-  return out;
+  if (!valid(text)) return std::nullopt;
+  return decode(text);
 }
 
 void append(std::string& out, char32_t c) {
