@@ -1,0 +1,81 @@
+// The Fcitx5 input-method addon: one typing session per input context,
+// driven through the C interface only. Keys map to session calls as in the
+// macOS controller; every result is shown as commit text first, then the
+// preedit and the candidate list.
+#pragma once
+
+#include <fcitx/addonfactory.h>
+#include <fcitx/addoninstance.h>
+#include <fcitx/addonmanager.h>
+#include <fcitx/inputcontextproperty.h>
+#include <fcitx/inputmethodengine.h>
+#include <fcitx/instance.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fcitx5/settings.hpp"
+#include "varnel.h"
+
+namespace varnel::fcitx5 {
+
+// The per-input-context state: the session and what it was last set up with.
+class State : public fcitx::InputContextProperty {
+ public:
+  explicit State(VarnelSession* session) : session_(session) {}
+  ~State() override { varnel_session_free(session_); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  VarnelSession* session() const { return session_; }
+
+  std::string layout;            // empty until the first settings are applied
+  std::uint64_t generation = 0;  // of the configuration those settings came from
+  bool is_private = false;
+
+ private:
+  VarnelSession* session_;
+};
+
+class Engine : public fcitx::InputMethodEngineV2 {
+ public:
+  explicit Engine(fcitx::Instance* instance);
+
+  void keyEvent(const fcitx::InputMethodEntry& entry, fcitx::KeyEvent& event) override;
+  void activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override;
+  void deactivate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override;
+  void reset(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override;
+
+  const fcitx::Configuration* getConfig() const override { return &config_; }
+  void setConfig(const fcitx::RawConfig& raw) override;
+  void reloadConfig() override;
+
+  // Commits row `index` of the candidate list (a click, or select() from a UI).
+  void pick(fcitx::InputContext& ic, int index);
+
+ private:
+  VarnelSession* new_session() const;
+  // The context's session, set up for `input_method` and the current
+  // configuration and privacy of the field.
+  State& state_for(fcitx::InputContext& ic, const std::string& input_method);
+  // Runs one session call and shows its result; true when the key was consumed.
+  template <class Call>
+  bool apply(fcitx::InputContext& ic, State& state, Call call);
+  void end_word(fcitx::InputContext& ic, State& state);
+  void show(fcitx::InputContext& ic, State& state, const std::string& commit,
+            const std::string& preedit);
+
+  fcitx::Instance* instance_;
+  Config config_;
+  std::uint64_t generation_ = 1;
+  fcitx::FactoryFor<State> factory_;
+};
+
+class EngineFactory : public fcitx::AddonFactory {
+ public:
+  fcitx::AddonInstance* create(fcitx::AddonManager* manager) override {
+    return new Engine(manager->instance());
+  }
+};
+
+}  // namespace varnel::fcitx5
