@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "harness.hpp"
@@ -20,9 +19,14 @@ std::string source_info_plist() {
 
 // The source Info.plist with its connection-name entry replaced by `entry`.
 std::string info_plist_with_connection(const std::string& entry) {
-  return std::regex_replace(
-      source_info_plist(),
-      std::regex("<key>InputMethodConnectionName</key>\\s*<string>[^<]*</string>"), entry);
+  std::string text = source_info_plist();
+  const std::size_t key = text.find("<key>InputMethodConnectionName</key>");
+  const std::string end = "</string>";
+  const std::size_t value_end = text.find(end, key);
+  EXPECT_NE(key, std::string::npos);
+  EXPECT_NE(value_end, std::string::npos);
+  if (key == std::string::npos || value_end == std::string::npos) return text;
+  return text.replace(key, value_end + end.size() - key, entry);
 }
 
 struct Started {
