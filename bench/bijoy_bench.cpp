@@ -1,7 +1,8 @@
-// Throughput of the Bijoy conversions on 1 MB and 10 MB of real Bengali (the
+// Throughput of the Bijoy conversions on 1, 10 and 100 MB of real Bengali (the
 // hunspell-bn words in a shuffled order, a few to a line) and on its Bijoy
 // form, plus texts built to defeat any search that restarts from the start of
-// the text or from the start of a cluster.
+// the text or from the start of a cluster. The time should grow in step with
+// the size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,14 +64,14 @@ void BM_UnicodeToBijoy(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(varnel::unicode_to_bijoy(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_UnicodeToBijoy)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnicodeToBijoy)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_BijoyToUnicode(benchmark::State& state) {
   const std::string& text = bijoy(state.range(0) * megabyte);
   for (auto _ : state) benchmark::DoNotOptimize(varnel::bijoy_to_unicode(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_BijoyToUnicode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BijoyToUnicode)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Hostile shapes: one endless cluster, a sign travelling over it, a run of
 // rephs after a long run of vowel signs, rephs after a growing cluster.
