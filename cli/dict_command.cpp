@@ -3,10 +3,9 @@
 // varnel user [--db FILE | --folder DIR] COMMAND: the user database's lists,
 // learned words and word pairs.
 //
-// The default dictionary is the one the build writes. It is looked for next
-// to the executable first (build tree: ../data/words.sqlite; installed:
-// ../share/varnel/words.sqlite), then at the paths compiled in by
-// data/CMakeLists.txt (VARNEL_DEFAULT_DICTIONARY, VARNEL_INSTALLED_DICTIONARY).
+// The default dictionary is the one the build writes (data/CMakeLists.txt
+// compiles its paths in: VARNEL_DEFAULT_DICTIONARY in the build tree,
+// VARNEL_INSTALLED_DICTIONARY once installed).
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/default_paths.hpp"
 #include "cli/text_input.hpp"
 #include "store/dictionary.hpp"
 #include "store/dictionary_builder.hpp"
@@ -29,33 +29,18 @@ namespace varnel::cli {
 
 namespace fs = std::filesystem;
 
-// Where the default dictionary is: the first candidate that exists, else the
-// build tree's path.
+namespace {
+
+// The default dictionary (see default_paths.hpp); before the build has written
+// it, the place it will be written to.
 std::string default_dictionary_path() {
-  std::vector<fs::path> candidates;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    candidates.push_back(exe.parent_path().parent_path() / "data" / "words.sqlite");
-    candidates.push_back(exe.parent_path().parent_path() / "share" / "varnel" / "words.sqlite");
-  }
-#ifdef VARNEL_DEFAULT_DICTIONARY
-  candidates.emplace_back(VARNEL_DEFAULT_DICTIONARY);
-#endif
-#ifdef VARNEL_INSTALLED_DICTIONARY
-  candidates.emplace_back(VARNEL_INSTALLED_DICTIONARY);
-#endif
-  for (const auto& path : candidates) {
-    if (fs::is_regular_file(path, ec)) return path.lexically_normal().string();
-  }
+  if (auto path = default_dictionary()) return *path;
 #ifdef VARNEL_DEFAULT_DICTIONARY
   return VARNEL_DEFAULT_DICTIONARY;
 #else
-  return candidates.empty() ? std::string("words.sqlite") : candidates.front().string();
+  return "words.sqlite";
 #endif
 }
-
-namespace {
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -96,7 +81,27 @@ struct BuildOptions {
   std::string out;
 };
 
+// `varnel dict build` without --words rebuilds the default dictionary from
+// the sources the build uses; options given explicitly still apply.
+BuildOptions with_defaults(BuildOptions options) {
+#if defined(VARNEL_HUNSPELL_BN) && defined(VARNEL_DICTIONARY_SOURCES)
+  if (!options.words.empty()) return options;
+  options.words = VARNEL_HUNSPELL_BN;
+  if (options.autocorrect.empty())
+    options.autocorrect = VARNEL_DICTIONARY_SOURCES "/autocorrect.tsv";
+  if (options.suffixes.empty()) options.suffixes = VARNEL_DICTIONARY_SOURCES "/suffixes.tsv";
+  if (!options.license) options.license = VARNEL_DICTIONARY_LICENSE;
+  if (!options.snapshot) options.snapshot = VARNEL_DICTIONARY_SNAPSHOT;
+  if (options.out.empty()) options.out = default_dictionary_path();
+#endif
+  return options;
+}
+
 int run_build(const BuildOptions& options) {
+  if (options.words.empty() || options.out.empty()) {
+    error("dict build needs --words FILE and -o OUT");
+    return 2;
+  }
   DictionarySources sources;
   auto load = [](const std::string& path) -> std::optional<std::string> {
     if (path.empty()) return std::nullopt;
@@ -152,15 +157,16 @@ int run_build(const BuildOptions& options) {
 void add_dict_build(CLI::App& dict, int& exit_code) {
   auto options = std::make_shared<BuildOptions>();
   auto* build = dict.add_subcommand("build", "Write a dictionary file from a word list and tables");
-  build->add_option("--words", options->words, "Word list: one word a line, or a hunspell .dic")
-      ->required();
+  build->add_option("--words", options->words,
+                    "Word list: one word a line, or a hunspell .dic (default: rebuild the "
+                    "default dictionary from hunspell-bn and our tables)");
   build->add_option("--more", options->more, "Second-tier word list (table `more`)");
   build->add_option("--autocorrect", options->autocorrect, "Autocorrections: roman TAB phonetic");
   build->add_option("--suffixes", options->suffixes, "Suffixes: roman TAB Bengali");
   build->add_option("--license", options->license, "Text of the meta row \"license\"");
   build->add_option("--snapshot", options->snapshot, "Text of the meta row \"snapshot\"");
-  build->add_option("-o,--output", options->out, "Dictionary file to write")->required();
-  build->callback([options, &exit_code] { exit_code = run_build(*options); });
+  build->add_option("-o,--output", options->out, "Dictionary file to write");
+  build->callback([options, &exit_code] { exit_code = run_build(with_defaults(*options)); });
 }
 
 void add_dict_queries(CLI::App& dict, int& exit_code) {
