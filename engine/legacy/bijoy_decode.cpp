@@ -1,6 +1,6 @@
 // Bijoy to Unicode in one walk over the glyphs plus one over the result. The
 // reph is placed as the glyphs are read: the text built so far is kept as a
-// finished part and an open tail (the last consonant cluster, the রেফs waiting
+// finished part and an open tail (the last consonant cluster, the rephs waiting
 // in front of it, and the vowel signs after it), so placing a reph never
 // rescans or moves the text before the cluster it belongs to.
 #include <algorithm>
@@ -48,8 +48,9 @@ class RephText {
     }
   }
 
-  // র্ before the cluster at the end of the text (past its vowel signs); or,
-  // when no consonant ends the text, after its last character.
+  // র্ before the cluster that ends the text, stepping over the vowel signs
+  // after it; when the text past its vowel signs ends in anything but a
+  // consonant, র্ goes right after that character.
   void push_reph() {
     if (!cluster_.empty() && is_pure_consonant(cluster_.back())) {
       ++leading_;
@@ -74,7 +75,7 @@ class RephText {
 
  private:
   std::u32string& done_;
-  std::size_t leading_ = 0;  // রেফs before the cluster
+  std::size_t leading_ = 0;  // rephs before the cluster
   std::u32string cluster_;   // consonant (্ consonant)*, maybe with a ্ after it
   std::size_t before_signs_ = 0;
   std::u32string signs_;  // the vowel signs after the cluster
