@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,17 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void remove_folder();
+
 // Real files on a RAM-backed folder when there is one: WAL needs a file, and
-// the round trip opens two stores per input.
+// the round trip opens two stores per input. Removed when the fuzzer exits.
 const fs::path& folder() {
-  static const fs::path path = [] {
+  static const fs::path* path = [] {
     const fs::path base =
         fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string name = (base / "varnel-import-fuzz-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) ::abort();
-    return fs::path(name);
+    std::atexit(remove_folder);
+    return new fs::path(name);  // outlives the exit handler
   }();
-  return path;
+  return *path;
+}
+
+void remove_folder() {
+  std::error_code ec;
+  fs::remove_all(folder(), ec);
 }
 
 void remove_store(const std::string& path) {
