@@ -5,6 +5,7 @@
 #include <fcitx-utils/capabilityflags.h>
 #include <fcitx-utils/eventdispatcher.h>
 #include <fcitx-utils/key.h>
+#include <fcitx-utils/log.h>
 #include <fcitx-utils/testing.h>
 #include <fcitx/addonmanager.h>
 #include <fcitx/candidatelist.h>
@@ -22,10 +23,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fixture_dictionary.hpp"
 #include "testfrontend_public.h"
+#include "varnel.h"
 
 namespace {
 
@@ -46,11 +49,20 @@ class Client {
     ic_->setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit});
     ic_->focusIn();
     // Every string the application receives, in order.
-    watcher_ =
+    commit_watcher_ =
         instance.watchEvent(fcitx::EventType::InputContextCommitString,
                             fcitx::EventWatcherPhase::PreInputMethod, [this](fcitx::Event& event) {
                               auto& commit = static_cast<fcitx::CommitStringEvent&>(event);
-                              if (commit.inputContext() == ic_) commits_.push_back(commit.text());
+                              if (commit.inputContext() != ic_) return;
+                              commits_.push_back(commit.text());
+                              log_.push_back("commit " + commit.text());
+                            });
+    preedit_watcher_ =
+        instance.watchEvent(fcitx::EventType::InputContextUpdatePreedit,
+                            fcitx::EventWatcherPhase::PreInputMethod, [this](fcitx::Event& event) {
+                              auto& update = static_cast<fcitx::InputContextEvent&>(event);
+                              if (update.inputContext() == ic_)
+                                log_.push_back("preedit " + preedit());
                             });
     switch_to(input_method);
   }
@@ -89,6 +101,8 @@ class Client {
 
   const std::vector<std::string>& commits() const { return commits_; }
   const std::vector<std::string>& expected() const { return expected_; }
+  // Commits and preedit updates as the application saw them, in order.
+  std::vector<std::string> take_log() { return std::exchange(log_, {}); }
 
   std::string preedit() { return ic_->inputPanel().clientPreedit().toString(); }
   std::string panel_preedit() { return ic_->inputPanel().preedit().toString(); }
@@ -110,7 +124,9 @@ class Client {
   fcitx::AddonInstance* frontend_ = nullptr;
   fcitx::ICUUID uuid_{};
   fcitx::InputContext* ic_ = nullptr;
-  std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> watcher_;
+  std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> commit_watcher_;
+  std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> preedit_watcher_;
+  std::vector<std::string> log_;
   std::vector<std::string> commits_;
   std::vector<std::string> expected_;
 };
@@ -124,6 +140,7 @@ class Fcitx5Test : public ::testing::Test {
     // Our module and confs from the build folder; Fcitx5 adds its own addon
     // folder and its testing data (testfrontend, testim, testui).
     fcitx::setupTestingEnvironment(VARNEL_FCITX5_DIR, {"."}, {"."});
+    fcitx::Log::setLogRule("default=3");
   }
 
   void SetUp() override {
@@ -186,6 +203,63 @@ class Fcitx5Test : public ::testing::Test {
   varnel::testing::TempDir dir_;
 };
 
+// The rows and selection the C interface gives for `roman` typed into a
+// fresh session with `dictionary`: what the candidate window must show.
+struct Reference {
+  std::vector<std::string> rows;
+  int selected = 0;
+};
+Reference reference(const std::string& dictionary, const std::string& roman) {
+  VarnelSession* session = varnel_session_new();
+  varnel_session_load_dictionary(session, dictionary.c_str());
+  for (char c : roman) {
+    varnel_session_key(session, static_cast<unsigned char>(c), nullptr, nullptr);
+  }
+  Reference r;
+  for (int i = 0; i < varnel_session_row_count(session); ++i) {
+    r.rows.emplace_back(varnel_session_row(session, i));
+  }
+  r.selected = varnel_session_selected(session);
+  varnel_session_free(session);
+  return r;
+}
+
+// The composition a session without a dictionary shows for `roman`.
+std::string reference_preedit(const std::string& roman) {
+  VarnelSession* session = varnel_session_new();
+  const char* preedit = nullptr;
+  for (char c : roman) {
+    varnel_session_key(session, static_cast<unsigned char>(c), nullptr, &preedit);
+  }
+  std::string text = preedit == nullptr ? "" : preedit;
+  varnel_session_free(session);
+  return text;
+}
+
+// The words the user database has learned.
+std::vector<std::string> learned_words(const std::string& path) {
+  std::vector<std::string> words;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key FROM learned ORDER BY key", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        words.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return words;
+}
+
+fcitx::RawConfig config_with(const std::string& option, const std::string& value) {
+  fcitx::RawConfig raw;
+  raw.setValueByPath(option, value);
+  return raw;
+}
+
 TEST_F(Fcitx5Test, PhoneticWordThenSpaceCommitsTheSelectedRowAndSpace) {
   run("varnel-phonetic", [](Client& c) {
     c.type("ami");
@@ -196,6 +270,320 @@ TEST_F(Fcitx5Test, PhoneticWordThenSpaceCommitsTheSelectedRowAndSpace) {
     EXPECT_EQ(c.preedit(), "");
     EXPECT_TRUE(c.rows().empty());
   });
+}
+
+TEST_F(Fcitx5Test, TheCommitComesBeforeTheNextPreedit) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.take_log();
+    // The full stop gives a danda: the word is committed and the danda shown.
+    c.expect_commit("আমি");
+    EXPECT_TRUE(c.press("period"));
+    EXPECT_EQ(c.take_log(), (std::vector<std::string>{"commit আমি", "preedit ।"}));
+  });
+}
+
+TEST_F(Fcitx5Test, RowsAreTheSessionRowsWithTheSelectedOneUnderTheCursor) {
+  const Reference expected = reference(dir_.file("words.sqlite"), "am");
+  ASSERT_GT(expected.rows.size(), 1u);
+  run("varnel-phonetic", [&](Client& c) {
+    c.type("am");
+    EXPECT_EQ(c.preedit(), "আম");
+    EXPECT_EQ(c.rows(), expected.rows);
+    EXPECT_EQ(c.cursor(), expected.selected);
+    auto list = c.ic().inputPanel().candidateList();
+    ASSERT_NE(list, nullptr);
+    // Without number pick the digits are typed, so the rows carry no numbers.
+    EXPECT_EQ(list->label(0).toString(), "");
+  });
+}
+
+TEST_F(Fcitx5Test, ReturnWithRowsCommitsTheSelectedRowAndIsConsumed) {
+  const Reference expected = reference(dir_.file("words.sqlite"), "am");
+  run("varnel-phonetic", [&](Client& c) {
+    c.type("am");
+    c.expect_commit(expected.rows.at(expected.selected));
+    EXPECT_TRUE(c.press("Return"));
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+  });
+}
+
+TEST_F(Fcitx5Test, ReturnWithoutRowsCommitsTheWordAsTypedAndPassesOn) {
+  use_dictionary(false);
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    EXPECT_TRUE(c.rows().empty());
+    c.expect_commit("আমি");
+    EXPECT_FALSE(c.press("Return"));
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_FALSE(c.press("Return"));  // nothing left to commit
+  });
+}
+
+TEST_F(Fcitx5Test, UpAndDownMoveTheSelectionWhileRowsExist) {
+  const Reference expected = reference(dir_.file("words.sqlite"), "am");
+  const int n = static_cast<int>(expected.rows.size());
+  ASSERT_GT(n, 1);
+  run("varnel-phonetic", [&](Client& c) {
+    c.type("am");
+    EXPECT_TRUE(c.press("Down"));
+    EXPECT_EQ(c.cursor(), (expected.selected + 1) % n);
+    EXPECT_TRUE(c.press("Up"));
+    EXPECT_TRUE(c.press("Up"));
+    const int up = (expected.selected + n - 1) % n;
+    EXPECT_EQ(c.cursor(), up);
+    EXPECT_EQ(c.preedit(), "আম");
+    c.expect_commit(expected.rows.at(up) + " ");
+    EXPECT_TRUE(c.press("space"));
+  });
+}
+
+TEST_F(Fcitx5Test, UpAndDownWithoutRowsEndTheWordAndPassOn) {
+  use_dictionary(false);
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি");
+    EXPECT_FALSE(c.press("Down"));
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_FALSE(c.press("Up"));
+  });
+}
+
+TEST_F(Fcitx5Test, EscapeDiscardsTheWord) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    EXPECT_TRUE(c.press("Escape"));
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+    EXPECT_FALSE(c.press("Escape"));  // nothing to discard: the application gets it
+  });
+}
+
+TEST_F(Fcitx5Test, BackSpaceRemovesTheLastKey) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    EXPECT_TRUE(c.press("BackSpace"));
+    EXPECT_EQ(c.preedit(), "আম");
+    EXPECT_FALSE(c.rows().empty());
+    EXPECT_TRUE(c.press("BackSpace"));
+    EXPECT_TRUE(c.press("BackSpace"));
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+    EXPECT_FALSE(c.press("BackSpace"));  // empty: the application deletes
+  });
+}
+
+// Keys that end the word (committed as typed, not the selected row) and
+// reach the application.
+class EndsTheWord : public Fcitx5Test, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndsTheWord, CommitsTheWordAsTypedAndPassesTheKeyOn) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("am");
+    c.expect_commit("আম");
+    EXPECT_FALSE(c.press(GetParam()));
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndsTheWord,
+                         ::testing::Values("Control+c", "Alt+a", "Super+x", "Tab", "Home", "End",
+                                           "Page_Up", "Page_Down", "Delete", "Left", "Right",
+                                           "F5"));
+
+TEST_F(Fcitx5Test, ShiftKeepsTheWordAndShiftedLettersAreTyped) {
+  use_dictionary(false);
+  run("varnel-phonetic", [](Client& c) {
+    c.type("a");
+    // Shift down, T, Shift up: the modifier alone leaves the word alone.
+    fcitx::KeyEvent shift_down(&c.ic(), Key("Shift_L"), false);
+    EXPECT_FALSE(c.ic().keyEvent(shift_down));
+    EXPECT_EQ(c.preedit(), "আ");
+    EXPECT_TRUE(c.press("Shift+T"));
+    fcitx::KeyEvent shift_up(&c.ic(), Key("Shift+Shift_L"), true);
+    EXPECT_FALSE(c.ic().keyEvent(shift_up));
+    EXPECT_EQ(c.preedit(), reference_preedit("aT"));
+    EXPECT_NE(reference_preedit("aT"), reference_preedit("at"));
+  });
+}
+
+TEST_F(Fcitx5Test, FocusOutCommitsTheWordOnce) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি");
+    c.ic().focusOut();
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+    c.ic().focusIn();
+    c.type("am");
+    EXPECT_EQ(c.preedit(), "আম");
+  });
+}
+
+TEST_F(Fcitx5Test, ResetCommitsTheWord) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি");
+    c.ic().reset();
+    EXPECT_EQ(c.preedit(), "");
+  });
+}
+
+TEST_F(Fcitx5Test, SwitchingInputMethodCommitsTheWord) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি");
+    c.switch_to("keyboard-us");
+    EXPECT_EQ(c.instance().inputMethod(&c.ic()), "keyboard-us");
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+  });
+}
+
+TEST_F(Fcitx5Test, SwitchingBetweenOurInputMethodsChangesTheLayout) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি");
+    c.switch_to("varnel-jatiya");
+    c.type("j");
+    EXPECT_EQ(c.preedit(), "ক");
+    c.expect_commit("ক");
+    c.switch_to("varnel-probhat");
+    EXPECT_EQ(c.instance().inputMethod(&c.ic()), "varnel-probhat");
+    c.type("j");
+    EXPECT_EQ(c.preedit(), "জ");
+  });
+}
+
+struct LayoutCase {
+  const char* input_method;
+  const char* keys;
+  const char* preedit;
+};
+
+class FixedLayout : public Fcitx5Test, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(FixedLayout, TypesTheLayoutWithoutRows) {
+  const LayoutCase& t = GetParam();
+  run(t.input_method, [&t](Client& c) {
+    c.type(t.keys);
+    EXPECT_EQ(c.preedit(), t.preedit);
+    EXPECT_TRUE(c.rows().empty());
+    c.expect_commit(std::string(t.preedit) + " ");
+    EXPECT_TRUE(c.press("space"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FixedLayout,
+                         ::testing::Values(LayoutCase{"varnel-jatiya", "jk", "কত"},
+                                           LayoutCase{"varnel-jatiya", "J", "খ"},
+                                           LayoutCase{"varnel-probhat", "kj", "কজ"},
+                                           LayoutCase{"varnel-probhat", "K", "খ"}));
+
+TEST_F(Fcitx5Test, NumberPickCommitsTheRowAndASpace) {
+  const Reference expected = reference(dir_.file("words.sqlite"), "am");
+  ASSERT_GT(expected.rows.size(), 1u);
+  const fcitx::RawConfig config = config_with("NumberPick", "True");
+  run(
+      "varnel-phonetic",
+      [&](Client& c) {
+        c.type("am");
+        auto list = c.ic().inputPanel().candidateList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->label(1).toString(), "2. ");
+        c.expect_commit(expected.rows[1] + " ");
+        EXPECT_TRUE(c.press("2"));
+        EXPECT_EQ(c.preedit(), "");
+      },
+      &config);
+}
+
+TEST_F(Fcitx5Test, WithoutNumberPickDigitsEndTheWord) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("am");
+    c.expect_commit("আম2");
+    EXPECT_TRUE(c.press("2"));
+  });
+}
+
+TEST_F(Fcitx5Test, ChoosingARowInTheCandidateWindowCommitsIt) {
+  const Reference expected = reference(dir_.file("words.sqlite"), "am");
+  ASSERT_GT(expected.rows.size(), 2u);
+  run("varnel-phonetic", [&](Client& c) {
+    c.type("am");
+    auto list = c.ic().inputPanel().candidateList();
+    ASSERT_NE(list, nullptr);
+    c.expect_commit(expected.rows[2] + " ");
+    list->candidate(2).select(&c.ic());
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_TRUE(c.rows().empty());
+  });
+}
+
+TEST_F(Fcitx5Test, SettingsReachTheSession) {
+  const fcitx::RawConfig config = config_with("BengaliDigits", "True");
+  run(
+      "varnel-phonetic",
+      [](Client& c) {
+        c.type("a5");
+        EXPECT_EQ(c.preedit(), "আ৫");
+      },
+      &config);
+}
+
+TEST_F(Fcitx5Test, WithoutPreeditSupportTheCompositionIsShownInThePanel) {
+  run("varnel-phonetic", [](Client& c) {
+    c.ic().setCapabilityFlags(CapabilityFlags{});
+    c.type("ami");
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_EQ(c.panel_preedit(), "আমি");
+    c.expect_commit("আমি ");
+    EXPECT_TRUE(c.press("space"));
+  });
+}
+
+TEST_F(Fcitx5Test, CommittedWordsAreLearned) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি ");
+    EXPECT_TRUE(c.press("space"));
+  });
+  EXPECT_EQ(learned_words((dir_.path() / "data" / "varnel" / "user.sqlite").string()),
+            std::vector<std::string>{"আমি"});
+}
+
+// Fcitx5 itself gives password fields the keyboard layout: a word being
+// composed when the field becomes one is committed, never shown there.
+TEST_F(Fcitx5Test, PasswordFieldsGetTheKeyboardLayout) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("ami");
+    c.expect_commit("আমি");
+    c.ic().setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit, CapabilityFlag::Password});
+    EXPECT_EQ(c.instance().inputMethod(&c.ic()), "keyboard-us");
+    EXPECT_EQ(c.preedit(), "");
+    EXPECT_FALSE(c.press("a"));
+  });
+  EXPECT_TRUE(learned_words((dir_.path() / "data" / "varnel" / "user.sqlite").string()).empty());
+}
+
+// Sensitive fields (and password fields where Fcitx5 lets input methods in)
+// type privately: no rows, nothing learned.
+TEST_F(Fcitx5Test, SensitiveFieldsShowNoRowsAndLearnNothing) {
+  run("varnel-phonetic", [](Client& c) {
+    c.ic().setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit, CapabilityFlag::Sensitive});
+    c.type("ami");
+    EXPECT_EQ(c.preedit(), "আমি");
+    EXPECT_TRUE(c.rows().empty());
+    c.expect_commit("আমি ");
+    EXPECT_TRUE(c.press("space"));
+    // Back in an ordinary field, rows return.
+    c.ic().setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit});
+    c.type("am");
+    EXPECT_FALSE(c.rows().empty());
+  });
+  EXPECT_TRUE(learned_words((dir_.path() / "data" / "varnel" / "user.sqlite").string()).empty());
 }
 
 }  // namespace
