@@ -1,6 +1,7 @@
 // varnel convert: text between Unicode Bengali and the Bijoy and Proshika
 // 8-bit font encodings, for files (one by one, each either converted whole or
 // left alone) or standard input.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,11 +66,17 @@ constexpr std::size_t kProgressFrom = 1 << 20;
 class Progress {
  public:
   Progress(std::size_t total, bool shown) : total_(total), shown_(shown) {}
-  ~Progress() {
-    if (drawn_) std::fputs("\r\033[K", stderr);
-  }
+  ~Progress() { clear(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
+
+  // Takes the bar off the line (before output goes to the same terminal); the
+  // next step draws it again.
+  void clear() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+    drawn_ = false;
+    percent_ = -1;
+  }
 
   // `done` bytes of all input read so far.
   void at(std::size_t done) {
@@ -239,17 +246,17 @@ bool write_file(const fs::path& path, const std::string& data) {
       at += static_cast<std::size_t>(n);
     }
   }
-  ok = ::close(fd) == 0 && ok;
   std::error_code error;
-  if (ok && fs::exists(path, error)) {
+  if (fs::exists(path, error)) {
     // Keep the permissions of the file being replaced.
-    fs::permissions(pattern, fs::status(path, error).permissions(), error);
-  } else if (ok) {
-    fs::permissions(pattern,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                        fs::perms::others_read,
-                    error);
+    ::fchmod(fd, static_cast<mode_t>(fs::status(path, error).permissions() & fs::perms::mask));
+  } else {
+    // A new file gets what the user's umask gives any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
   }
+  ok = ::close(fd) == 0 && ok;
   if (ok) {
     fs::rename(pattern, path, error);
     ok = !error;
@@ -319,6 +326,7 @@ int run(const Options& options) {
       } else if (!options.output.empty()) {
         ok = write_file(options.output, *out);
       } else {
+        progress.clear();
         ok = write_stdout(*out);
       }
     }

@@ -128,10 +128,13 @@ TEST_F(Convert, ACharacterWithoutAByteFailsThatFileOnly) {
 TEST_F(Convert, InPlaceReplacesEachFileThatConverts) {
   write("a.txt", kUnicode);
   write("b.txt", "ঌ\n");
+  fs::permissions(path("a.txt"), fs::perms::owner_read | fs::perms::owner_write);
   Outcome r = run("--from unicode --to proshika --in-place a.txt b.txt");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(read("a.txt"), kBytes);
+  EXPECT_EQ(fs::status(path("a.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(read("b.txt"), "ঌ\n");
   EXPECT_EQ(run("--from proshika --to unicode --in-place a.txt").status, 0);
   EXPECT_EQ(read("a.txt"), kUnicode);
