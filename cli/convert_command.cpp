@@ -189,6 +189,9 @@ std::optional<std::string> convert_input(const std::string& raw, const std::stri
     return std::nullopt;
   } else {
     text = raw;
+    // A byte-order mark is a signature of the file, not text; legacy bytes
+    // have no place for it.
+    if (job.from == Encoding::Unicode && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   }
   const bool encode = job.to != Encoding::Unicode && job.bytes;
 
@@ -358,12 +361,12 @@ void add_convert_command(CLI::App& app, int& exit_code) {
       "write here instead of standard output; a folder takes each file under its own name");
   auto* in_place = cmd->add_flag("--in-place", options->in_place, "replace each file");
   output->excludes(in_place);
-  auto* bytes = cmd->add_flag(
-      "--legacy-bytes", options->legacy_bytes,
-      "legacy text is 8-bit bytes, each the Windows-1252 character of its glyph (files)");
-  auto* chars =
-      cmd->add_flag("--legacy-utf8", options->legacy_utf8,
-                    "legacy text is those Windows-1252 characters in UTF-8 (standard input)");
+  auto* bytes = cmd->add_flag("--legacy-bytes", options->legacy_bytes,
+                              "legacy text is 8-bit bytes, each the Windows-1252 character of its "
+                              "glyph (default for files)");
+  auto* chars = cmd->add_flag(
+      "--legacy-utf8", options->legacy_utf8,
+      "legacy text is those Windows-1252 characters in UTF-8 (default for standard input)");
   bytes->excludes(chars);
   cmd->callback([options, &exit_code] {
     if (options->from == options->to) {

@@ -90,6 +90,8 @@ TEST_F(Convert, FilesAreBytesUnlessUtf8IsAsked) {
   EXPECT_EQ(r.err, "varnel: 1 file converted, 0 failed\n");
 
   EXPECT_EQ(run("--from proshika --to unicode p.bin").out, kUnicode);
+  write("bom.txt", "\xEF\xBB\xBF" + kUnicode);  // as some editors save UTF-8
+  EXPECT_EQ(run("--from unicode --to proshika bom.txt").out, kBytes);
   EXPECT_EQ(run("--from unicode --to proshika --legacy-utf8 u.txt").out, cp1252_decode(kBytes));
 }
 
