@@ -146,10 +146,13 @@ void BM_DictionaryOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryOpen)->Unit(benchmark::kMicrosecond);
 
-// The slowest completion: a one-letter prefix reads and ranks 400 rows.
+// The slowest completion: a one-letter prefix reads and ranks 400 rows (the
+// first time; the dictionary keeps such answers).
 void BM_DictionaryStartingWithOneLetter(benchmark::State& state) {
-  auto dictionary = varnel::Dictionary::open(kDictionary);
   for (auto _ : state) {
+    state.PauseTiming();
+    auto dictionary = varnel::Dictionary::open(kDictionary);
+    state.ResumeTiming();
     auto words = dictionary->starting_with("ক", 10);
     benchmark::DoNotOptimize(words);
   }

@@ -28,6 +28,7 @@ constexpr std::string_view kCountAutocorrect = "SELECT count(*) FROM autocorrect
 
 constexpr const char* kNotADictionary = "not a Varnel dictionary, version 1";
 constexpr std::int64_t kRangeCap = 400;
+constexpr std::size_t kCachedCompletions = 2048;
 constexpr int kBusyTimeoutMs = 5000;
 
 bool exists_in(sqlite::Database& db, std::string_view sql, std::string_view word) {
@@ -39,9 +40,11 @@ bool exists_in(sqlite::Database& db, std::string_view sql, std::string_view word
 // by character count. Only the words that make the cut are copied: the
 // others are measured and dropped, which keeps short prefixes (400 rows)
 // cheap on the keystroke path.
-void append_shortest(sqlite::Database& db, std::string_view sql, std::string_view prefix,
-                     std::size_t wanted, std::vector<std::string>& out) {
-  if (wanted == 0) return;
+// Returns the number of rows read.
+std::int64_t append_shortest(sqlite::Database& db, std::string_view sql, std::string_view prefix,
+                             std::size_t wanted, std::vector<std::string>& out) {
+  if (wanted == 0) return 0;
+  std::int64_t rows = 0;
   struct Pick {
     std::size_t length;
     std::string word;
@@ -49,6 +52,7 @@ void append_shortest(sqlite::Database& db, std::string_view sql, std::string_vie
   std::vector<Pick> best;
   best.reserve(std::min<std::size_t>(wanted, kRangeCap) + 1);
   prefix_scan(db, sql, prefix, kRangeCap, [&](std::string_view word) {
+    ++rows;
     const std::size_t length = utf8::length(word);
     if (best.size() == wanted && length >= best.back().length) return;
     // After every pick of equal length: rows arrive in byte order, and the
@@ -59,6 +63,7 @@ void append_shortest(sqlite::Database& db, std::string_view sql, std::string_vie
     if (best.size() > wanted) best.pop_back();
   });
   for (auto& pick : best) out.push_back(std::move(pick.word));
+  return rows;
 }
 
 }  // namespace
@@ -119,9 +124,17 @@ bool Dictionary::contains(std::string_view word) const {
 std::vector<std::string> Dictionary::starting_with(std::string_view prefix, std::size_t n) const {
   std::vector<std::string> words;
   if (prefix.empty() || n == 0) return words;
-  append_shortest(db_, kRangeWords, prefix, n, words);
+  if (const auto hit = completions_.find(prefix); hit != completions_.end() && hit->second.n == n) {
+    return hit->second.words;
+  }
+  const std::int64_t rows = append_shortest(db_, kRangeWords, prefix, n, words);
   if (has_more_ && words.size() < n)
     append_shortest(db_, kRangeMore, prefix, n - words.size(), words);
+  // Keep the answers that read a full 400 rows (short prefixes, the slow keys).
+  // The connection holds its shared lock, so the file cannot change under it.
+  if (rows == kRangeCap && completions_.size() < kCachedCompletions) {
+    completions_.insert_or_assign(std::string(prefix), Completion{n, words});
+  }
   return words;
 }
 

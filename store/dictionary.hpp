@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,9 @@ struct DictionaryInfo {
 // whole life (exclusive locking mode): the file is a shipped, read-only
 // resource, so holding the lock changes no answer, and SQLite then keeps its
 // page cache between statements instead of locking and re-validating the file
-// around each one. Every statement stays prepared.
+// around each one. Every statement stays prepared, and the completions of
+// short prefixes (those that read 400 rows) are kept once computed: with the
+// lock held the file cannot change, so they stay exact.
 class Dictionary {
  public:
   // Fails with SQLite's message when the file cannot be opened or read as a
@@ -65,8 +69,21 @@ class Dictionary {
  private:
   Dictionary(sqlite::Database db, bool has_more) : db_(std::move(db)), has_more_(has_more) {}
 
+  // Completions that read a full 400 rows, by prefix: the slow keys of typing.
+  struct Completion {
+    std::size_t n;
+    std::vector<std::string> words;
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
   mutable sqlite::Database db_;  // its statement cache fills on use
   bool has_more_;
+  mutable std::unordered_map<std::string, Completion, Hash, std::equal_to<>> completions_;
 };
 
 }  // namespace varnel

@@ -153,6 +153,10 @@ TEST_F(DictionaryFile, CompletionReadsAtMost400Rows) {
   EXPECT_TRUE(dictionary.contains("কৌ"));
   EXPECT_EQ(dictionary.starting_with("ক", 1), (Words{"কককক"}));
   EXPECT_EQ(dictionary.starting_with("কৌ", 1), (Words{"কৌ"}));
+  // Asked again (a kept answer) and with another count.
+  EXPECT_EQ(dictionary.starting_with("ক", 1), (Words{"কককক"}));
+  EXPECT_EQ(dictionary.starting_with("ক", 3), (Words{"কককক", "কককখ", "কককগ"}));
+  EXPECT_EQ(dictionary.starting_with("ক", 1), (Words{"কককক"}));
 }
 
 struct BadMeta {
