@@ -1,6 +1,8 @@
 #include "store/user_data.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <system_error>
 
 #include "common/utf8.hpp"
