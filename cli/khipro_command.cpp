@@ -15,11 +15,6 @@
 namespace varnel::cli {
 namespace {
 
-void print_line(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
-
 template <class Map>
 std::vector<std::string> sorted_names(const Map& map) {
   std::vector<std::string> names;
@@ -108,27 +103,12 @@ void add_khipro_command(CLI::App& app, int& exit_code) {
       print_line(replay(engine, utf8::decode(args->keys)));
       return;
     }
-    std::vector<std::string> lines;
-    if (!args->words.empty()) {
-      std::string joined;
-      for (const auto& w : args->words) {
-        if (!joined.empty()) joined += ' ';
-        joined += w;
-      }
-      lines.push_back(std::move(joined));
-    } else {
-      const std::string in = read_stdin();
-      if (!check_utf8(in, "standard input")) {
-        exit_code = 1;
-        return;
-      }
-      lines = split_lines(in);
+    const auto lines = input_texts(args->words, /*join=*/true);
+    if (!lines) {
+      exit_code = 1;
+      return;
     }
-    for (const auto& line : lines) {
-      if (!check_utf8(line, "the text")) {
-        exit_code = 1;
-        return;
-      }
+    for (const auto& line : *lines) {
       print_line(im->convert(std::string_view(line)));
     }
   });

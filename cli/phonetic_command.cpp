@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,31 +14,12 @@ void add_phonetic_command(CLI::App& app, int& exit_code) {
   auto words = std::make_shared<std::vector<std::string>>();
   cmd->add_option("text", *words, "roman text; the words are joined by single spaces");
   cmd->callback([words, &exit_code] {
-    std::vector<std::string> lines;
-    if (!words->empty()) {
-      std::string joined;
-      for (const auto& w : *words) {
-        if (!joined.empty()) joined += ' ';
-        joined += w;
-      }
-      lines.push_back(std::move(joined));
-    } else {
-      const std::string in = read_stdin();
-      if (!check_utf8(in, "standard input")) {
-        exit_code = 1;
-        return;
-      }
-      lines = split_lines(in);
+    const auto texts = input_texts(*words, /*join=*/true);
+    if (!texts) {
+      exit_code = 1;
+      return;
     }
-    for (const auto& line : lines) {
-      if (!check_utf8(line, "the text")) {
-        exit_code = 1;
-        return;
-      }
-      const std::string out = varnel::phonetic(line);
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      std::fputc('\n', stdout);
-    }
+    for (const auto& text : *texts) print_line(varnel::phonetic(text));
   });
 }
 

@@ -34,6 +34,35 @@ std::optional<std::string> read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void print_line(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string join_words(const std::vector<std::string>& words) {
+  std::string joined;
+  for (const auto& w : words) {
+    if (!joined.empty()) joined += ' ';
+    joined += w;
+  }
+  return joined;
+}
+
+std::optional<std::vector<std::string>> input_texts(const std::vector<std::string>& args,
+                                                    bool join) {
+  std::vector<std::string> texts;
+  if (args.empty()) {
+    const std::string in = read_stdin();
+    if (!check_utf8(in, "standard input")) return std::nullopt;
+    return split_lines(in);
+  }
+  texts = join ? std::vector<std::string>{join_words(args)} : args;
+  for (const auto& text : texts) {
+    if (!check_utf8(text, "the text")) return std::nullopt;
+  }
+  return texts;
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {

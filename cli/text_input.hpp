@@ -19,6 +19,19 @@ std::string read_stdin();
 // Reads a whole file; nullopt (with a message printed) when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 
+// Writes `text` and a line feed to standard output.
+void print_line(std::string_view text);
+
+// The arguments joined by single spaces.
+std::string join_words(const std::vector<std::string>& words);
+
+// The texts a command works on: the arguments (joined into one text when
+// `join` is set, else one text each), or each line of standard input when
+// there are none. Nullopt, with a message printed, when any text is not
+// valid UTF-8.
+std::optional<std::vector<std::string>> input_texts(const std::vector<std::string>& args,
+                                                    bool join);
+
 // Splits text into lines without their line feeds (a final line feed ends the
 // last line; a trailing carriage return is dropped).
 std::vector<std::string> split_lines(std::string_view text);

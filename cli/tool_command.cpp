@@ -19,25 +19,11 @@
 namespace varnel::cli {
 namespace {
 
-void print_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
-
-std::string join(const std::vector<std::string>& words) {
-  std::string joined;
-  for (const auto& w : words) {
-    if (!joined.empty()) joined += ' ';
-    joined += w;
-  }
-  return joined;
-}
-
 // The words given, joined by spaces, or all of standard input; nullopt (with
 // a message) when the text is not UTF-8.
 std::optional<std::string> text_argument(const std::vector<std::string>& words) {
   if (!words.empty()) {
-    std::string text = join(words);
+    std::string text = join_words(words);
     if (!check_utf8(text, "the text")) return std::nullopt;
     return text;
   }
@@ -181,22 +167,12 @@ void add_how_to_type(CLI::App& app, int& exit_code) {
   auto words = std::make_shared<std::vector<std::string>>();
   cmd->add_option("word", *words, "Bengali words");
   cmd->callback([words, &exit_code] {
-    std::vector<std::string> lines = *words;
-    if (lines.empty()) {
-      const std::string in = read_stdin();
-      if (!check_utf8(in, "standard input")) {
-        exit_code = 1;
-        return;
-      }
-      lines = split_lines(in);
+    const auto lines = input_texts(*words, /*join=*/false);
+    if (!lines) {
+      exit_code = 1;
+      return;
     }
-    for (const auto& word : lines) {
-      if (!check_utf8(word, "the word")) {
-        exit_code = 1;
-        return;
-      }
-    }
-    for (const auto& word : lines) {
+    for (const auto& word : *lines) {
       const auto keys = how_to_type(word);
       if (!keys) exit_code = 1;
       print_line(keys ? *keys : std::string());
@@ -216,7 +192,7 @@ void add_keys(CLI::App& app, int& exit_code) {
   cmd->add_flag("--no-dari", *no_dari, "\".\" is a full stop, not the danda");
   cmd->add_flag("--no-visarga", *no_visarga, "\":\" is a colon, not the visarga");
   cmd->callback([keys, options, no_dari, no_visarga, &exit_code] {
-    const std::string text = join(*keys);
+    const std::string text = join_words(*keys);
     if (!check_utf8(text, "the keys")) {
       exit_code = 1;
       return;
