@@ -76,8 +76,7 @@ class Candidate : public fcitx::CandidateWord {
 }  // namespace
 
 Engine::Engine(fcitx::Instance* instance)
-    : instance_(instance),
-      factory_([this](fcitx::InputContext&) { return new State(new_session()); }) {
+    : instance_(instance), factory_([](fcitx::InputContext&) { return new State(); }) {
   reloadConfig();
   instance_->inputContextManager().registerProperty("varnelState", &factory_);
 }
@@ -108,11 +107,12 @@ void Engine::setConfig(const fcitx::RawConfig& raw) {
 
 State& Engine::state_for(fcitx::InputContext& ic, const std::string& input_method) {
   State& state = *ic.propertyFor(&factory_);
+  if (state.session == nullptr) state.session = new_session();
   const std::string layout = layout_for(input_method);
   if (state.layout != layout || state.generation != generation_) {
     // New settings discard the composition, so it is committed first.
-    if (!state.layout.empty()) end_word(ic, state);
-    varnel_session_apply_settings(state.session(), settings_document(config_, layout).c_str());
+    end_word(ic, state);
+    varnel_session_apply_settings(state.session, settings_document(config_, layout).c_str());
     state.layout = layout;
     state.generation = generation_;
     state.is_private = false;
@@ -120,7 +120,7 @@ State& Engine::state_for(fcitx::InputContext& ic, const std::string& input_metho
   const bool is_private = ic.capabilityFlags().testAny(
       fcitx::CapabilityFlags{fcitx::CapabilityFlag::PasswordOrSensitive});
   if (is_private != state.is_private) {
-    varnel_session_set_private(state.session(), is_private ? 1 : 0);
+    varnel_session_set_private(state.session, is_private ? 1 : 0);
     state.is_private = is_private;
   }
   return state;
@@ -134,7 +134,7 @@ void Engine::keyEvent(const fcitx::InputMethodEntry& entry, fcitx::KeyEvent& eve
 
   fcitx::InputContext& ic = *event.inputContext();
   State& state = state_for(ic, entry.uniqueName());
-  VarnelSession* session = state.session();
+  VarnelSession* session = state.session;
   const bool has_rows = varnel_session_row_count(session) > 0;
   const auto consumed = [&event](bool handled) {
     if (handled) event.filterAndAccept();
@@ -192,17 +192,21 @@ void Engine::activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextE
 // Switching input method, losing focus and a reset all end the word: the
 // composition is committed as typed, never lost.
 void Engine::deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) {
-  fcitx::InputContext& ic = *event.inputContext();
-  end_word(ic, *ic.propertyFor(&factory_));
+  end_word(*event.inputContext());
 }
 
 void Engine::reset(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) {
-  fcitx::InputContext& ic = *event.inputContext();
-  end_word(ic, *ic.propertyFor(&factory_));
+  end_word(*event.inputContext());
+}
+
+void Engine::end_word(fcitx::InputContext& ic) {
+  State& state = *ic.propertyFor(&factory_);
+  if (state.session != nullptr) end_word(ic, state);
 }
 
 void Engine::pick(fcitx::InputContext& ic, int index) {
   State& state = *ic.propertyFor(&factory_);
+  if (state.session == nullptr) return;
   apply(ic, state, [index](VarnelSession* s, const char** commit, const char** preedit) {
     return varnel_session_pick(s, index, commit, preedit);
   });
@@ -212,7 +216,7 @@ template <class Call>
 bool Engine::apply(fcitx::InputContext& ic, State& state, Call call) {
   const char* commit = nullptr;
   const char* preedit = nullptr;
-  const int result = call(state.session(), &commit, &preedit);
+  const int result = call(state.session, &commit, &preedit);
   show(ic, state, commit == nullptr ? std::string() : std::string(commit),
        preedit == nullptr ? std::string() : std::string(preedit));
   return result != 0;
@@ -244,7 +248,7 @@ void Engine::show(fcitx::InputContext& ic, State& state, const std::string& comm
     panel.setPreedit(text);
   }
 
-  const int rows = varnel_session_row_count(state.session());
+  const int rows = varnel_session_row_count(state.session);
   if (rows == 0) {
     panel.setCandidateList(nullptr);
   } else {
@@ -254,11 +258,11 @@ void Engine::show(fcitx::InputContext& ic, State& state, const std::string& comm
     for (int i = 0; i < rows; ++i) {
       // Digits pick rows only with number pick on; otherwise they are typed.
       labels.push_back(*config_.number_pick ? std::to_string(i + 1) + ". " : std::string());
-      const char* row = varnel_session_row(state.session(), i);
+      const char* row = varnel_session_row(state.session, i);
       list->append<Candidate>(*this, i, row == nullptr ? std::string() : std::string(row));
     }
     list->setLabels(labels);
-    list->setGlobalCursorIndex(varnel_session_selected(state.session()));
+    list->setGlobalCursorIndex(varnel_session_selected(state.session));
     panel.setCandidateList(std::move(list));
   }
   ic.updatePreedit();

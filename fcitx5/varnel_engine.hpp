@@ -19,22 +19,19 @@
 
 namespace varnel::fcitx5 {
 
-// The per-input-context state: the session and what it was last set up with.
+// The per-input-context state. Fcitx5 makes one for every input context;
+// the session inside is opened when the context first types with us.
 class State : public fcitx::InputContextProperty {
  public:
-  explicit State(VarnelSession* session) : session_(session) {}
-  ~State() override { varnel_session_free(session_); }
+  State() = default;
+  ~State() override { varnel_session_free(session); }
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
-  VarnelSession* session() const { return session_; }
-
-  std::string layout;            // empty until the first settings are applied
+  VarnelSession* session = nullptr;
+  std::string layout;            // the layout its settings were applied for
   std::uint64_t generation = 0;  // of the configuration those settings came from
   bool is_private = false;
-
- private:
-  VarnelSession* session_;
 };
 
 class Engine : public fcitx::InputMethodEngineV2 {
@@ -55,9 +52,11 @@ class Engine : public fcitx::InputMethodEngineV2 {
 
  private:
   VarnelSession* new_session() const;
-  // The context's session, set up for `input_method` and the current
-  // configuration and privacy of the field.
+  // The context's state with its session open and set up for
+  // `input_method`, the current configuration and the privacy of the field.
   State& state_for(fcitx::InputContext& ic, const std::string& input_method);
+  // Ends the context's word, if it has ever typed with us.
+  void end_word(fcitx::InputContext& ic);
   // Runs one session call and shows its result; true when the key was consumed.
   template <class Call>
   bool apply(fcitx::InputContext& ic, State& state, Call call);

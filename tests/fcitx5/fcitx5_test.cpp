@@ -533,6 +533,20 @@ TEST_F(Fcitx5Test, SettingsReachTheSession) {
       &config);
 }
 
+// A change in the configuration tool reaches fields already open at their
+// next key; the word being composed is committed, not lost.
+TEST_F(Fcitx5Test, ChangedSettingsReachOpenFields) {
+  run("varnel-phonetic", [](Client& c) {
+    c.type("am");
+    EXPECT_FALSE(c.rows().empty());
+    c.instance().addonManager().addon("varnel")->setConfig(config_with("Suggestions", "False"));
+    c.expect_commit("আম");
+    c.type("i");
+    EXPECT_EQ(c.preedit(), reference_preedit("i"));
+    EXPECT_TRUE(c.rows().empty());
+  });
+}
+
 TEST_F(Fcitx5Test, WithoutPreeditSupportTheCompositionIsShownInThePanel) {
   run("varnel-phonetic", [](Client& c) {
     c.ic().setCapabilityFlags(CapabilityFlags{});
