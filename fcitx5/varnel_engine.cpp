@@ -57,7 +57,7 @@ std::optional<std::filesystem::path> user_data_folder() {
 class Candidate : public fcitx::CandidateWord {
  public:
   Candidate(Engine& engine, int index, const std::string& text)
-      : fcitx::CandidateWord(fcitx::Text(text)), engine_(engine), index_(index) {}
+      : fcitx::CandidateWord(fcitx::Text(text)), engine_(engine), index_(index), text_(text) {}
 
   void select(fcitx::InputContext* ic) const override {
     if (ic == nullptr) return;
@@ -65,12 +65,14 @@ class Candidate : public fcitx::CandidateWord {
     // it is used after the call.
     Engine& engine = engine_;
     const int index = index_;
-    engine.pick(*ic, index);
+    const std::string text = text_;
+    engine.pick(*ic, index, text);
   }
 
  private:
   Engine& engine_;
   int index_;
+  std::string text_;
 };
 
 }  // namespace
@@ -204,9 +206,12 @@ void Engine::end_word(fcitx::InputContext& ic) {
   if (state.session != nullptr) end_word(ic, state);
 }
 
-void Engine::pick(fcitx::InputContext& ic, int index) {
+void Engine::pick(fcitx::InputContext& ic, int index, const std::string& text) {
   State& state = *ic.propertyFor(&factory_);
+  // A row chosen from a list that is no longer shown changes nothing.
   if (state.session == nullptr) return;
+  const char* row = varnel_session_row(state.session, index);
+  if (index < 0 || row == nullptr || text != row) return;
   apply(ic, state, [index](VarnelSession* s, const char** commit, const char** preedit) {
     return varnel_session_pick(s, index, commit, preedit);
   });

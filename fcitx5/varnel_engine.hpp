@@ -47,8 +47,9 @@ class Engine : public fcitx::InputMethodEngineV2 {
   void setConfig(const fcitx::RawConfig& raw) override;
   void reloadConfig() override;
 
-  // Commits row `index` of the candidate list (a click, or select() from a UI).
-  void pick(fcitx::InputContext& ic, int index);
+  // Commits row `index` of the candidate list (a click, or select() from a
+  // UI) if it still shows `text`.
+  void pick(fcitx::InputContext& ic, int index, const std::string& text);
 
  private:
   VarnelSession* new_session() const;

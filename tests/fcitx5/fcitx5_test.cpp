@@ -522,6 +522,24 @@ TEST_F(Fcitx5Test, ChoosingARowInTheCandidateWindowCommitsIt) {
   });
 }
 
+TEST_F(Fcitx5Test, ARowOfAListNoLongerShownChangesNothing) {
+  const Reference am = reference(dir_.file("words.sqlite"), "am");
+  const Reference a = reference(dir_.file("words.sqlite"), "a");
+  ASSERT_GT(am.rows.size(), 1u);
+  ASSERT_GT(a.rows.size(), 1u);
+  ASSERT_NE(am.rows[1], a.rows[1]);
+  run("varnel-phonetic", [](Client& c) {
+    c.type("am");
+    auto stale = c.ic().inputPanel().candidateList();
+    ASSERT_NE(stale, nullptr);
+    EXPECT_TRUE(c.press("Escape"));
+    c.type("a");
+    stale->candidate(1).select(&c.ic());
+    EXPECT_EQ(c.preedit(), "আ");
+    EXPECT_FALSE(c.rows().empty());
+  });
+}
+
 TEST_F(Fcitx5Test, SettingsReachTheSession) {
   const fcitx::RawConfig config = config_with("BengaliDigits", "True");
   run(
