@@ -117,7 +117,6 @@ State& Engine::state_for(fcitx::InputContext& ic, const std::string& input_metho
     varnel_session_apply_settings(state.session, settings_document(config_, layout).c_str());
     state.layout = layout;
     state.generation = generation_;
-    state.is_private = false;
   }
   const bool is_private = ic.capabilityFlags().testAny(
       fcitx::CapabilityFlags{fcitx::CapabilityFlag::PasswordOrSensitive});
@@ -209,9 +208,9 @@ void Engine::end_word(fcitx::InputContext& ic) {
 void Engine::pick(fcitx::InputContext& ic, int index, const std::string& text) {
   State& state = *ic.propertyFor(&factory_);
   // A row chosen from a list that is no longer shown changes nothing.
-  if (state.session == nullptr) return;
+  if (state.session == nullptr || index < 0) return;
   const char* row = varnel_session_row(state.session, index);
-  if (index < 0 || row == nullptr || text != row) return;
+  if (row == nullptr || text != row) return;
   apply(ic, state, [index](VarnelSession* s, const char** commit, const char** preedit) {
     return varnel_session_pick(s, index, commit, preedit);
   });

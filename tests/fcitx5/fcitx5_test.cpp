@@ -565,6 +565,19 @@ TEST_F(Fcitx5Test, ChangedSettingsReachOpenFields) {
   });
 }
 
+TEST_F(Fcitx5Test, PrivateTypingFollowsTheFieldAcrossSettingsChanges) {
+  run("varnel-phonetic", [](Client& c) {
+    c.ic().setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit, CapabilityFlag::Sensitive});
+    c.type("am");
+    EXPECT_TRUE(c.rows().empty());
+    c.instance().addonManager().addon("varnel")->setConfig(config_with("NumberPick", "True"));
+    c.expect_commit("আম");
+    c.ic().setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit});
+    c.type("am");
+    EXPECT_FALSE(c.rows().empty());
+  });
+}
+
 TEST_F(Fcitx5Test, WithoutPreeditSupportTheCompositionIsShownInThePanel) {
   run("varnel-phonetic", [](Client& c) {
     c.ic().setCapabilityFlags(CapabilityFlags{});
