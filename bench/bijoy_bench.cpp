@@ -6,35 +6,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/legacy/bijoy.hpp"
+#include "support/hunspell_words.hpp"
 
 namespace {
-
-std::vector<std::string> hunspell_words() {
-  std::vector<std::string> words;
-  std::ifstream in("/usr/share/hunspell/bn_BD.dic");
-  std::string line;
-  std::getline(in, line);  // the count
-  while (std::getline(in, line)) {
-    if (const auto slash = line.find('/'); slash != std::string::npos) line.resize(slash);
-    if (!line.empty()) words.push_back(line);
-  }
-  if (words.empty()) words.push_back("আমার সোনার বাংলা");
-  return words;
-}
 
 // Real Bengali of about `bytes` bytes (UTF-8).
 const std::string& bengali(std::size_t bytes) {
   static std::map<std::size_t, std::string> texts;
   auto& text = texts[bytes];
   if (!text.empty()) return text;
-  auto words = hunspell_words();
+  auto words = varnel::testing::hunspell_bn_words();
+  if (words.empty()) words.push_back("আমার সোনার বাংলা");
   std::mt19937 rng(7);
   std::shuffle(words.begin(), words.end(), rng);
   for (std::size_t i = 0; text.size() < bytes; ++i) {

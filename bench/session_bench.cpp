@@ -63,7 +63,7 @@ BENCHMARK(BM_KeyPhoneticNoDictionary);
 
 // 2,000 random dictionary words with the roman keys that type them.
 std::vector<std::string> typed_words() {
-  std::vector<std::string> words = varnel::bench::hunspell_words();
+  std::vector<std::string> words = varnel::testing::hunspell_bn_words();
   std::mt19937 rng(20261216);
   std::shuffle(words.begin(), words.end(), rng);
   std::vector<std::string> keys;
@@ -82,7 +82,7 @@ class UserStore {
     path_ = (dir_ / "user.sqlite").string();
     auto user = varnel::UserData::open(path_);
     if (!user) return;
-    std::vector<std::string> words = varnel::bench::hunspell_words();
+    std::vector<std::string> words = varnel::testing::hunspell_bn_words();
     std::mt19937 rng(7);
     std::shuffle(words.begin(), words.end(), rng);
     for (std::size_t i = 0; i < words.size() && user->learned_count() < 10000; ++i)

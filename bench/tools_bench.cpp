@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/tools/numbers.hpp"
 #include "engine/tools/type_keys.hpp"
 #include "engine/tools/typing_guide.hpp"
+#include "support/hunspell_words.hpp"
 
 namespace {
 
@@ -86,21 +86,8 @@ bool has_nukta_letter(const std::string& word) {
   return false;
 }
 
-// The hunspell-bn list: a count on the first line, then one word per line
-// with optional "/flags".
-std::vector<std::string> hunspell_words() {
-  std::vector<std::string> words;
-  std::ifstream in("/usr/share/hunspell/bn_BD.dic");
-  std::string line;
-  if (!std::getline(in, line)) return words;
-  while (std::getline(in, line)) {
-    words.push_back(line.substr(0, line.find('/')));
-  }
-  return words;
-}
-
 void BM_HowToTypeHunspell(benchmark::State& state) {
-  const std::vector<std::string> words = hunspell_words();
+  const std::vector<std::string> words = varnel::testing::hunspell_bn_words();
   if (words.empty()) {
     state.SkipWithError("/usr/share/hunspell/bn_BD.dic not installed");
     return;

@@ -10,9 +10,9 @@
 
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/bijoy_chunks.hpp"
-#include "hunspell_words.hpp"
 #include "literal_bijoy.hpp"
 #include "roundtrip.hpp"
+#include "support/hunspell_words.hpp"
 
 namespace varnel {
 namespace {
@@ -98,9 +98,11 @@ TEST(BijoyLiteral, ExamplesMatchTheLiteralRules) {
   }
 }
 
-class HunspellBn : public testing::Test {
+class HunspellBn : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { words_ = new std::vector<std::string>(test::hunspell_bn_words()); }
+  static void SetUpTestSuite() {
+    words_ = new std::vector<std::string>(testing::hunspell_bn_words());
+  }
   static void TearDownTestSuite() {
     delete words_;
     words_ = nullptr;
@@ -114,7 +116,7 @@ class HunspellBn : public testing::Test {
 std::vector<std::string>* HunspellBn::words_ = nullptr;
 
 TEST_F(HunspellBn, EveryWordMatchesTheLiteralRules) {
-  ASSERT_EQ(words().size(), 110750u) << "hunspell-bn is needed: " << test::hunspell_bn_path;
+  ASSERT_EQ(words().size(), 110750u) << "hunspell-bn is needed: " << testing::hunspell_bn_path;
   std::size_t mismatches = 0;
   for (const auto& w : words()) {
     const std::string bijoy = unicode_to_bijoy(w);

@@ -6,15 +6,15 @@
 #include <map>
 #include <string>
 
-#include "hunspell_words.hpp"
 #include "literal_bijoy.hpp"
 #include "roundtrip.hpp"
+#include "support/hunspell_words.hpp"
 
 int main(int argc, char**) {
   using namespace varnel;
-  const auto words = test::hunspell_bn_words();
+  const auto words = testing::hunspell_bn_words();
   if (words.empty()) {
-    std::fprintf(stderr, "cannot read %s\n", test::hunspell_bn_path);
+    std::fprintf(stderr, "cannot read %s\n", testing::hunspell_bn_path);
     return 1;
   }
   std::size_t before = 0;

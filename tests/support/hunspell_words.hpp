@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace varnel::test {
+namespace varnel::testing {
 
 inline constexpr const char* hunspell_bn_path = "/usr/share/hunspell/bn_BD.dic";
 
@@ -23,4 +23,4 @@ inline std::vector<std::string> hunspell_bn_words() {
   return words;
 }
 
-}  // namespace varnel::test
+}  // namespace varnel::testing
