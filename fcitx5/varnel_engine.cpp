@@ -91,7 +91,7 @@ VarnelSession* Engine::new_session() const {
   if (const auto folder = user_data_folder()) {
     std::error_code ec;
     std::filesystem::create_directories(*folder, ec);
-    if (!ec) varnel_session_open_user_data(session, (*folder / "user.sqlite").c_str());
+    if (!ec) varnel_session_open_user_folder(session, folder->c_str());
   }
   return session;
 }

@@ -109,6 +109,11 @@ int varnel_session_open_user_data(VarnelSession* session, const char* path) {
   return session->session.open_user_data(path).ok() ? 1 : 0;
 }
 
+int varnel_session_open_user_folder(VarnelSession* session, const char* folder) {
+  if (session == nullptr || folder == nullptr || !varnel::utf8::valid(folder)) return 0;
+  return session->session.open_user_data(varnel::user_db(folder).string()).ok() ? 1 : 0;
+}
+
 int varnel_session_apply_settings(VarnelSession* session, const char* settings_json) {
   if (session == nullptr || settings_json == nullptr || !varnel::utf8::valid(settings_json)) {
     return 0;

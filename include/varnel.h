@@ -51,6 +51,9 @@ int varnel_session_selected(const VarnelSession* session);
 int varnel_session_load_dictionary(VarnelSession* session, const char* path);
 int varnel_session_open_user_data(VarnelSession* session, const char* path);
 int varnel_session_apply_settings(VarnelSession* session, const char* settings_json);
+/* Opens "user.sqlite" in `folder` (an older "user.db" there is renamed to it
+ * first). The folder must exist. */
+int varnel_session_open_user_folder(VarnelSession* session, const char* folder);
 void varnel_session_set_options(VarnelSession* session, int bangla_digits, int dari, int visarga);
 void varnel_session_set_private(VarnelSession* session, int on);
 

@@ -33,6 +33,7 @@ int main(void) {
   CHECK(varnel_session_selected(NULL) == 0);
   CHECK(varnel_session_load_dictionary(NULL, "x") == 0);
   CHECK(varnel_session_open_user_data(NULL, "x") == 0);
+  CHECK(varnel_session_open_user_folder(NULL, "x") == 0);
   CHECK(varnel_session_apply_settings(NULL, "{}") == 0);
   varnel_session_set_options(NULL, 1, 1, 1);
   varnel_session_set_private(NULL, 1);

@@ -3,6 +3,7 @@
 // interface with a small dictionary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,24 @@ TEST_F(Rows, CommittedWordsAreLearned) {
   type(U"kolokata");
   for (const auto& r : rows()) EXPECT_NE(r, "কলকাতায়") << "private words are not learned";
   EXPECT_EQ(varnel_session_open_user_data(s, dir.file("no/such/folder/user.sqlite").c_str()), 0);
+}
+
+TEST_F(Rows, UserFolderTakesOverAnOlderUserDb) {
+  // A store written under the older name keeps its learned words.
+  varnel::testing::TempDir folder;
+  VarnelSession* old = varnel_session_new();
+  ASSERT_EQ(varnel_session_load_dictionary(old, dict.c_str()), 1);
+  ASSERT_EQ(varnel_session_open_user_data(old, folder.file("user.db").c_str()), 1);
+  for (char32_t c : std::u32string_view(U"kolorob ")) varnel_session_key(old, c, &commit, &preedit);
+  varnel_session_free(old);
+
+  ASSERT_EQ(varnel_session_open_user_folder(s, folder.path().c_str()), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "user.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "user.db"));
+  type(U"kolo");
+  ASSERT_GE(varnel_session_row_count(s), 2);
+  EXPECT_EQ(std::string(varnel_session_row(s, 1)), "কলরব");
+  EXPECT_EQ(varnel_session_open_user_folder(s, nullptr), 0);
 }
 
 class Settings : public ::testing::Test {
