@@ -11,26 +11,17 @@
 #include <string>
 
 #include "engine/legacy/proshika.hpp"
+#include "support/hunspell_words.hpp"
 
 namespace {
 
 std::string words() {
-  std::string text;
-  std::FILE* f = std::fopen("/usr/share/hunspell/bn_BD.dic", "rb");
-  if (!f) return "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি। চিরদিন তোমার আকাশ, তোমার বাতাস\n";
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  text.erase(0, text.find('\n') + 1);  // the word count
+  const std::vector<std::string> list = varnel::testing::hunspell_bn_words();
+  if (list.empty()) return "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি। চিরদিন তোমার আকাশ, তোমার বাতাস\n";
   std::string out;
-  std::size_t column = 0;
-  for (const char c : text) {
-    if (c != '\n') {
-      out.push_back(c);
-      continue;
-    }
-    column += 1;
-    out.push_back(column % 12 == 0 ? '\n' : ' ');  // lines of a dozen words
+  for (std::size_t n = 1; n <= list.size(); ++n) {
+    out += list[n - 1];
+    out += n % 12 == 0 ? '\n' : ' ';  // lines of a dozen words
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/proshika.hpp"
+#include "support/hunspell_words.hpp"
 
 namespace varnel {
 namespace {
@@ -190,11 +191,10 @@ TEST_F(Convert, UnreadableOrIllFormedInputFails) {
 
 // Running text from the hunspell-bn words, `size` bytes or a little more.
 std::string bengali_text(std::size_t size) {
-  std::ifstream in("/usr/share/hunspell/bn_BD.dic", std::ios::binary);
-  std::string line, text;
-  std::getline(in, line);  // the word count
-  for (int n = 1; text.size() < size && std::getline(in, line); ++n) {
-    text += line;
+  const std::vector<std::string> words = varnel::testing::hunspell_bn_words();
+  std::string text;
+  for (std::size_t n = 1; n <= words.size() && text.size() < size; ++n) {
+    text += words[n - 1];
     text += n % 9 == 0 ? '\n' : ' ';
   }
   while (text.size() < size) text += "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।\n";

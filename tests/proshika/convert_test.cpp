@@ -13,6 +13,7 @@
 
 #include "common/utf8.hpp"
 #include "engine/legacy/proshika.hpp"
+#include "support/hunspell_words.hpp"
 #include "tests/proshika/glyphs.hpp"
 #include "tests/proshika/proshika_literal.hpp"
 
@@ -168,35 +169,11 @@ TEST(ProshikaLiteral, SameOnRandomMixturesOfTheAwkwardCharacters) {
   }
 }
 
-std::vector<std::string> hunspell_words() {
-  std::vector<std::string> words;
-  std::FILE* f = std::fopen("/usr/share/hunspell/bn_BD.dic", "rb");
-  if (!f) return words;
-  std::string text;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  bool first = true;  // the first line is the word count
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(at, nl - at);
-    at = nl + 1;
-    if (first) {
-      first = false;
-      continue;
-    }
-    if (const auto slash = line.find('/'); slash != std::string::npos) line.resize(slash);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) words.push_back(line);
-  }
-  return words;
-}
-
 class HunspellWords : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { words_ = new std::vector<std::string>(hunspell_words()); }
+  static void SetUpTestSuite() {
+    words_ = new std::vector<std::string>(varnel::testing::hunspell_bn_words());
+  }
   static void TearDownTestSuite() {
     delete words_;
     words_ = nullptr;
