@@ -6,6 +6,12 @@ set(VARNEL_INSTALL_LIBS
   varnel_options varnel_common varnel_sutali varnel_fixed varnel_tools varnel_legacy
   varnel_khipro varnel_engine varnel_store varnel_ffi)
 
+# Exported as varnel::ffi, varnel::engine, ... like the build tree's aliases.
+foreach(lib ${VARNEL_INSTALL_LIBS})
+  string(REPLACE "varnel_" "" export_name ${lib})
+  set_target_properties(${lib} PROPERTIES EXPORT_NAME ${export_name})
+endforeach()
+
 install(TARGETS ${VARNEL_INSTALL_LIBS}
   EXPORT VarnelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
