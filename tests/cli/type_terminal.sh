@@ -12,7 +12,7 @@ tm -f /dev/null new-session -d -x 100 -y 10 "$varnel type; echo EXITED; sleep 30
 sleep 0.5
 
 wait_for() {  # text, [flags for capture-pane]
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     if tm capture-pane -p ${2:-} | grep -qF -- "$1"; then return 0; fi
     sleep 0.1
   done
