@@ -6,13 +6,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "sqlite_helpers.hpp"
 #include "store/dictionary.hpp"
-#include "temp_folder.hpp"
 
 namespace varnel {
 namespace {
 
-using testing::TempFolder;
+using testing::TempDir;
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,7 +31,7 @@ std::size_t files_in(const std::filesystem::path& folder) {
 }
 
 TEST(DictionaryBuilder, WritesEveryTableAndCountsSkippedLines) {
-  TempFolder folder;
+  TempDir folder;
   DictionarySources sources;
   // A hunspell count line, flags, a field after a tab, a repeat, ill-formed
   // UTF-8, Latin text, a blank line and a CRLF ending.
@@ -73,7 +73,7 @@ TEST(DictionaryBuilder, WritesEveryTableAndCountsSkippedLines) {
 }
 
 TEST(DictionaryBuilder, WithoutOptionalSourcesWritesOnlyWords) {
-  TempFolder folder;
+  TempDir folder;
   const std::string out = folder.file("w.sqlite");
   ASSERT_TRUE(build_dictionary(words_only("আমি\n"), out).ok());
   const auto dictionary = Dictionary::open(out);
@@ -86,7 +86,7 @@ TEST(DictionaryBuilder, WithoutOptionalSourcesWritesOnlyWords) {
 // A failed build leaves neither a partial file nor a temporary one, and an
 // existing file at the destination is untouched.
 TEST(DictionaryBuilder, FailedBuildLeavesNothingBehind) {
-  TempFolder folder;
+  TempDir folder;
   EXPECT_FALSE(build_dictionary(words_only("আমি\n"), folder.file("no/such/folder/w.sqlite")).ok());
 
   const std::string occupied = folder.file("occupied");
@@ -99,7 +99,7 @@ TEST(DictionaryBuilder, FailedBuildLeavesNothingBehind) {
 
 // Our curated tables must build without a single skipped line.
 TEST(DictionaryBuilder, CuratedTablesAreClean) {
-  TempFolder folder;
+  TempDir folder;
   DictionarySources sources;
   sources.words = "আমি\n";
   sources.autocorrect = read(VARNEL_SOURCE_DIR "/data/dictionary/autocorrect.tsv");

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "common/utf8.hpp"
-#include "temp_folder.hpp"
+#include "sqlite_helpers.hpp"
 
 namespace varnel {
 namespace {
 
 using testing::sql;
-using testing::TempFolder;
+using testing::TempDir;
 using Words = std::vector<std::string>;
 
 constexpr const char* kNotADictionary = "not a Varnel dictionary, version 1";
@@ -54,7 +54,7 @@ class DictionaryFile : public ::testing::Test {
     EXPECT_TRUE(dictionary.ok()) << dictionary.error();
     return std::move(dictionary).value();
   }
-  TempFolder folder_;
+  TempDir folder_;
 };
 
 struct Completion {
@@ -167,7 +167,7 @@ struct BadMeta {
 class WrongMeta : public ::testing::TestWithParam<BadMeta> {};
 
 TEST_P(WrongMeta, IsNotADictionary) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("bad.sqlite");
   sql(path, GetParam().batch);
   const auto dictionary = Dictionary::open(path);
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DictionaryOpen, FilesThatAreNotDictionariesFailWithSQLiteText) {
-  TempFolder folder;
+  TempDir folder;
   const std::string missing = folder.file("missing.sqlite");
   const std::string text = folder.file("text.sqlite");
   testing::write_file(text, std::string(4096, 'x'));
@@ -224,7 +224,7 @@ TEST(DictionaryOpen, FilesThatAreNotDictionariesFailWithSQLiteText) {
 // A damaged `words` table: the file opens (meta is intact), and every query on
 // the table answers as if it were empty.
 TEST(DictionaryOpen, DamagedWordsTableAnswersEmpty) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("damaged.sqlite");
   sql(path, kMeta);
   sql(path,

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "common/utf8.hpp"
+#include "sqlite_helpers.hpp"
 #include "store/user_data.hpp"
-#include "temp_folder.hpp"
 
 namespace varnel {
 namespace {
 
 using testing::sql_integer;
 using testing::sql_text;
-using testing::TempFolder;
+using testing::TempDir;
 
 std::vector<std::string> bengali_words(int count) {
   std::vector<std::string> words;
@@ -45,7 +45,7 @@ int exit_status(pid_t pid) {
 }
 
 TEST(Reliability, TwoProcessesLearnWithoutLosingUses) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("user.sqlite");
   ASSERT_TRUE(UserData::open(path).ok());
   const std::vector<std::string> words = bengali_words(200);
@@ -76,7 +76,7 @@ TEST(Reliability, TwoProcessesLearnWithoutLosingUses) {
 // A writer killed during a long import leaves a sound database holding none
 // or all of that import.
 TEST(Reliability, KilledImportIsAllOrNothing) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("user.sqlite");
   {
     auto user = UserData::open(path);

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.hpp"
+#include "sqlite_helpers.hpp"
 
 namespace varnel {
 namespace {
 
 using testing::sql;
 using testing::sql_integer;
-using testing::TempFolder;
+using testing::TempDir;
 using Words = std::vector<std::string>;
 
 class UserStore : public ::testing::Test {
@@ -29,7 +29,7 @@ class UserStore : public ::testing::Test {
     const std::string query = std::string("SELECT uses FROM learned WHERE key = '") + word + "'";
     return sql_integer(path_, query.c_str());
   }
-  TempFolder folder_;
+  TempDir folder_;
   std::string path_ = folder_.file("user.sqlite");
 };
 
@@ -49,7 +49,7 @@ TEST(UserDb, ChoosesAndMigratesTheFile) {
        {"user.sqlite", "user.sqlite-shm", "user.sqlite-wal"}},
   };
   for (const Case& c : cases) {
-    TempFolder folder;
+    TempDir folder;
     for (const char* name : c.present) testing::write_file(folder.file(name), name);
     EXPECT_EQ(user_db(folder.path()), folder.path() / c.returned);
     std::vector<std::string> after;
@@ -133,7 +133,7 @@ TEST_F(UserStore, WordsStartingWithOwnWordsFirstThenLearned) {
 }
 
 TEST(UserOpen, FailuresGiveSQLiteText) {
-  TempFolder folder;
+  TempDir folder;
   const std::string text = folder.file("text.sqlite");
   testing::write_file(text, std::string(4096, 'x'));
   const std::string readonly = folder.file("ro.sqlite");
@@ -157,7 +157,7 @@ TEST(UserOpen, FailuresGiveSQLiteText) {
 }
 
 TEST(UserOpen, ReadOnlyStoreAnswersEmptyAndRefusesWrites) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("bare.sqlite");
   sql(path, "CREATE TABLE other (x);");
   auto user = UserData::open_read_only(path);
@@ -185,7 +185,7 @@ TEST(UserOpen, ReadOnlyStoreAnswersEmptyAndRefusesWrites) {
 }
 
 TEST(UserOpen, DamagedTableAnswersEmpty) {
-  TempFolder folder;
+  TempDir folder;
   const std::string path = folder.file("user.sqlite");
   {
     auto user = UserData::open(path);

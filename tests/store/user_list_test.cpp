@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "sqlite_helpers.hpp"
 #include "store/user_data.hpp"
 #include "store/user_list.hpp"
-#include "temp_folder.hpp"
 
 namespace varnel {
 namespace {
 
 using testing::sql;
-using testing::TempFolder;
+using testing::TempDir;
 using Words = std::vector<std::string>;
 
 std::string repeat(std::string_view text, int times) {
@@ -101,7 +101,7 @@ class Lists : public ::testing::Test {
     user_.emplace(std::move(opened).value());
   }
   UserData& user() { return *user_; }
-  TempFolder folder_;
+  TempDir folder_;
   std::string path_ = folder_.file("user.sqlite");
   std::optional<UserData> user_;
 };
