@@ -66,6 +66,17 @@ std::int64_t append_shortest(sqlite::Database& db, std::string_view sql, std::st
   return rows;
 }
 
+// The text in column 0 of the first row `sql` gives for `param`; nothing when
+// there is no row, the value is not text, or the database fails.
+std::optional<std::string> first_text(sqlite::Database& db, std::string_view sql,
+                                      std::string_view param) {
+  sqlite::Query query(db, sql);
+  if (!query || !query.bind(1, param) || query.step() != SQLITE_ROW) return std::nullopt;
+  const auto value = query.text(0);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
 }  // namespace
 
 Result<Dictionary> Dictionary::open(std::string_view path) {
@@ -94,11 +105,7 @@ Result<Dictionary> Dictionary::open(std::string_view path) {
 }
 
 std::optional<std::string> Dictionary::meta(std::string_view key) const {
-  sqlite::Query query(db_, kMeta);
-  if (!query || !query.bind(1, key) || query.step() != SQLITE_ROW) return std::nullopt;
-  const auto value = query.text(0);
-  if (!value) return std::nullopt;
-  return std::string(*value);
+  return first_text(db_, kMeta, key);
 }
 
 bool Dictionary::has_autocorrect() const { return sqlite::has_row(db_, kAutocorrectProbe); }
@@ -139,11 +146,7 @@ std::vector<std::string> Dictionary::starting_with(std::string_view prefix, std:
 }
 
 std::optional<std::string> Dictionary::suffix(std::string_view roman) const {
-  sqlite::Query query(db_, kSuffix);
-  if (!query || !query.bind(1, roman) || query.step() != SQLITE_ROW) return std::nullopt;
-  const auto bangla = query.text(0);
-  if (!bangla) return std::nullopt;
-  return std::string(*bangla);
+  return first_text(db_, kSuffix, roman);
 }
 
 DictionaryInfo Dictionary::info() const {
