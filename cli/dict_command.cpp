@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,8 +72,28 @@ std::string skipped(const SourceCounts& counts) {
   return text + ")";
 }
 
+std::string frequency_line(const FrequencyCounts& f) {
+  std::string text = "frequency list " + f.name + ": " + std::to_string(f.words) + " words from " +
+                     std::to_string(f.forms) + " forms, " + std::to_string(f.tokens) + " tokens";
+  const std::pair<std::int64_t, const char*> reasons[] = {
+      {f.not_utf8, "not UTF-8"},
+      {f.not_word, "not Bengali words"},
+      {f.below_minimum, "below the minimum count"},
+      {f.merged, "merged into an equal spelling"},
+      {f.malformed, "lines without a count"}};
+  const char* separator = " (";
+  for (const auto& [n, reason] : reasons) {
+    if (n == 0) continue;
+    text += separator + std::to_string(n) + " " + reason;
+    separator = ", ";
+  }
+  return text + (separator[0] == ',' ? ")\n" : "\n");
+}
+
 struct BuildOptions {
   std::string words;
+  std::vector<std::string> frequencies;  // NAME=FILE
+  std::int64_t minimum_occurrences = 1;
   std::string more;
   std::string autocorrect;
   std::string suffixes;
@@ -92,6 +113,12 @@ BuildOptions with_defaults(BuildOptions options) {
   if (options.suffixes.empty()) options.suffixes = VARNEL_DICTIONARY_SOURCES "/suffixes.tsv";
   if (!options.license) options.license = VARNEL_DICTIONARY_LICENSE;
   if (!options.snapshot) options.snapshot = VARNEL_DICTIONARY_SNAPSHOT;
+#ifdef VARNEL_WORDLISTS
+  if (options.frequencies.empty()) {
+    options.frequencies = {"unilex=" VARNEL_WORDLISTS "/bn-unilex.txt",
+                           "opensubtitles=" VARNEL_WORDLISTS "/bn-opensubtitles2018.txt"};
+  }
+#endif
   if (options.out.empty()) options.out = default_dictionary_path();
 #endif
   return options;
@@ -117,6 +144,17 @@ int run_build(const BuildOptions& options) {
     *slot = load(*path);
     if (!*slot) return 1;
   }
+  for (const std::string& given : options.frequencies) {
+    const auto equals = given.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == given.size()) {
+      error("--frequencies takes NAME=FILE, not \"" + given + "\"");
+      return 2;
+    }
+    auto text = load(given.substr(equals + 1));
+    if (!text) return 1;
+    sources.frequencies.push_back({given.substr(0, equals), std::move(*text)});
+  }
+  sources.minimum_occurrences = options.minimum_occurrences;
   sources.license = options.license;
   sources.snapshot = options.snapshot;
 
@@ -150,6 +188,10 @@ int run_build(const BuildOptions& options) {
   if (!options.suffixes.empty()) {
     text += "suffixes: " + std::to_string(r.suffixes.written) + skipped(r.suffixes) + "\n";
   }
+  for (const FrequencyCounts& f : r.frequencies) text += frequency_line(f);
+  if (!r.frequencies.empty()) {
+    text += "frequencies: " + std::to_string(r.frequency_rows) + " words\n";
+  }
   print(text);
   return 0;
 }
@@ -161,12 +203,45 @@ void add_dict_build(CLI::App& dict, int& exit_code) {
                     "Word list: one word a line, or a hunspell .dic (default: rebuild the "
                     "default dictionary from hunspell-bn and our tables)");
   build->add_option("--more", options->more, "Second-tier word list (table `more`)");
+  build->add_option("--frequencies", options->frequencies,
+                    "Word-frequency list NAME=FILE, NAME unilex or opensubtitles; repeatable "
+                    "(table `frequencies`)");
+  build
+      ->add_option("--min-occurrences", options->minimum_occurrences,
+                   "Fewest occurrences in a frequency list for a form to count (default 1)")
+      ->check(CLI::NonNegativeNumber);
   build->add_option("--autocorrect", options->autocorrect, "Autocorrections: roman TAB phonetic");
   build->add_option("--suffixes", options->suffixes, "Suffixes: roman TAB Bengali");
   build->add_option("--license", options->license, "Text of the meta row \"license\"");
   build->add_option("--snapshot", options->snapshot, "Text of the meta row \"snapshot\"");
   build->add_option("-o,--output", options->out, "Dictionary file to write");
   build->callback([options, &exit_code] { exit_code = run_build(with_defaults(*options)); });
+}
+
+// The frequency table of `varnel dict info`: its rows and total, and the
+// words each source gave.
+std::string frequency_info(const Dictionary& dictionary) {
+  if (!dictionary.has_frequencies()) return "frequencies: none\n";
+  std::int64_t rows = 0;
+  std::int64_t total = 0;
+  std::int64_t by_source[std::size(kFrequencySources)] = {};
+  dictionary.for_each_frequency([&](std::string_view, std::int64_t count, int sources) {
+    ++rows;
+    total += count;
+    for (std::size_t i = 0; i < std::size(kFrequencySources); ++i) {
+      if ((sources & kFrequencySources[i].bit) != 0) ++by_source[i];
+    }
+  });
+  std::string text = "frequencies: " + std::to_string(rows) + " words, total count " +
+                     std::to_string(total) + " (per 100 million tokens of each list)\n";
+  for (std::size_t i = 0; i < std::size(kFrequencySources); ++i) {
+    text += "  from " + std::string(kFrequencySources[i].name) + ": " +
+            std::to_string(by_source[i]) + "\n";
+  }
+  if (const auto described = dictionary.meta("frequency.sources")) {
+    text += "  sources: " + *described + "\n";
+  }
+  return text;
 }
 
 void add_dict_queries(CLI::App& dict, int& exit_code) {
@@ -185,8 +260,8 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
     const DictionaryInfo i = dictionary->info();
     print("file: " + path + "\nlicense: " + i.license +
           "\nsnapshot: " + i.snapshot.value_or("(none)") + "\nwords: " + std::to_string(i.words) +
-          "\nsuffixes: " + std::to_string(i.suffixes) +
-          "\nautocorrections: " + std::to_string(i.autocorrections) + "\n");
+          "\nsuffixes: " + std::to_string(i.suffixes) + "\nautocorrections: " +
+          std::to_string(i.autocorrections) + "\n" + frequency_info(*dictionary));
   });
 
   auto* lookup = dict.add_subcommand("lookup", "Print up to 10 words starting with PREFIX");

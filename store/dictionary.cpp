@@ -12,6 +12,11 @@ constexpr std::string_view kMoreProbe =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'more'";
 constexpr std::string_view kAutocorrectProbe =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'autocorrect'";
+constexpr std::string_view kFrequenciesProbe =
+    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'frequencies'";
+constexpr std::string_view kFrequency = "SELECT count FROM frequencies WHERE word = ?1";
+constexpr std::string_view kAllFrequencies =
+    "SELECT word, count, sources FROM frequencies ORDER BY word";
 constexpr std::string_view kMeta = "SELECT value FROM meta WHERE key = ?1";
 constexpr std::string_view kAutocorrect = "SELECT roman, phonetic FROM autocorrect";
 constexpr std::string_view kContainsWords = "SELECT 1 FROM words WHERE word = ?1";
@@ -97,7 +102,8 @@ Result<Dictionary> Dictionary::open(std::string_view path) {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(db.error_text());
     has_more = rc == SQLITE_ROW;
   }
-  Dictionary dictionary(std::move(db), has_more);
+  const bool has_frequencies = sqlite::has_row(db, kFrequenciesProbe);
+  Dictionary dictionary(std::move(db), has_more, has_frequencies);
   if (dictionary.meta("format") != "varnel-dictionary" || dictionary.meta("version") != "1") {
     return fail(kNotADictionary);
   }
@@ -158,6 +164,27 @@ DictionaryInfo Dictionary::info() const {
   if (has_autocorrect()) info.autocorrections = sqlite::single_integer(db_, kCountAutocorrect);
   info.license = meta("license").value_or("");
   return info;
+}
+
+std::optional<std::int64_t> Dictionary::frequency(std::string_view word) const {
+  if (!has_frequencies_) return std::nullopt;
+  sqlite::Query query(db_, kFrequency);
+  if (!query || !query.bind(1, word) || query.step() != SQLITE_ROW) return std::nullopt;
+  return query.integer(0);
+}
+
+void Dictionary::for_each_frequency(
+    const std::function<void(std::string_view word, std::int64_t count, int sources)>& visit)
+    const {
+  if (!has_frequencies_) return;
+  sqlite::Query query(db_, kAllFrequencies);
+  if (!query) return;
+  while (query.step() == SQLITE_ROW) {
+    const auto word = query.text(0);
+    const auto count = query.integer(1);
+    const auto sources = query.integer(2);
+    if (word && count && sources) visit(*word, *count, static_cast<int>(*sources));
+  }
 }
 
 }  // namespace varnel

@@ -1,7 +1,8 @@
 // The read-only word dictionary: an SQLite file with the tables `meta`,
-// `words`, `more`, `suffixes` and `autocorrect`. It answers whether a Bengali
-// word is known, which known words start with a prefix, which roman spellings
-// have a built-in autocorrection, and what the file says about itself.
+// `words`, `more`, `suffixes` and `autocorrect`, and optionally
+// `frequencies`. It answers whether a Bengali word is known, which known
+// words start with a prefix, which roman spellings have a built-in
+// autocorrection, how common a word is, and what the file says about itself.
 //
 // Only `open` reports errors; every query swallows database errors and
 // answers false, an empty list, 0 or no value.
@@ -21,6 +22,17 @@
 #include "store/sqlite.hpp"
 
 namespace varnel {
+
+// The sources of the table `frequencies`: bits of its column `sources`.
+struct FrequencySource {
+  int bit;
+  std::string_view name;
+};
+inline constexpr FrequencySource kFrequencySources[] = {
+    {1, "words"},          // the word lists (tables `words`, `more`): hunspell-bn
+    {2, "unilex"},         // Unicode Unilex, Bengali web text
+    {4, "opensubtitles"},  // FrequencyWords from OpenSubtitles 2018: conversation
+};
 
 struct DictionaryInfo {
   std::string license;                  // meta "license"; empty when absent
@@ -66,8 +78,22 @@ class Dictionary {
 
   bool has_more() const { return has_more_; }
 
+  // The table `frequencies` exists (checked once at open). Its `count` is a
+  // word's occurrences per 100 million tokens summed over the frequency
+  // lists (0 for a word only the word lists have); `sources` is a mask of
+  // kFrequencySources bits.
+  bool has_frequencies() const { return has_frequencies_; }
+  // The word's `count`; nothing when the word has no row, the table is
+  // missing, or the value is not an integer.
+  std::optional<std::int64_t> frequency(std::string_view word) const;
+  // Every row in word (byte) order; rows with a non-text word or non-integer
+  // values are skipped, and an error ends the scan.
+  void for_each_frequency(const std::function<void(std::string_view word, std::int64_t count,
+                                                   int sources)>& visit) const;
+
  private:
-  Dictionary(sqlite::Database db, bool has_more) : db_(std::move(db)), has_more_(has_more) {}
+  Dictionary(sqlite::Database db, bool has_more, bool has_frequencies)
+      : db_(std::move(db)), has_more_(has_more), has_frequencies_(has_frequencies) {}
 
   // Completions that read a full 400 rows, by prefix: the slow keys of typing.
   struct Completion {
@@ -83,6 +109,7 @@ class Dictionary {
 
   mutable sqlite::Database db_;  // its statement cache fills on use
   bool has_more_;
+  bool has_frequencies_;
   mutable std::unordered_map<std::string, Completion, Hash, std::equal_to<>> completions_;
 };
 

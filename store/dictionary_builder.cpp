@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "common/utf8.hpp"
+#include "store/dictionary.hpp"
 #include "store/sqlite.hpp"
 #include "store/text_rules.hpp"
+#include "store/word_form.hpp"
 
 namespace varnel {
 namespace {
@@ -26,6 +30,11 @@ constexpr const char* kAutocorrectTable =
     "CREATE TABLE autocorrect (roman TEXT PRIMARY KEY, phonetic TEXT NOT NULL) WITHOUT ROWID;";
 constexpr const char* kSuffixesTable =
     "CREATE TABLE suffixes (roman TEXT PRIMARY KEY, bangla TEXT NOT NULL) WITHOUT ROWID;";
+constexpr const char* kFrequenciesTable =
+    "CREATE TABLE frequencies (word TEXT PRIMARY KEY, count INTEGER NOT NULL,"
+    " sources INTEGER NOT NULL) WITHOUT ROWID;";
+constexpr std::string_view kInsertFrequency =
+    "INSERT INTO frequencies (word, count, sources) VALUES (?1, ?2, ?3)";
 constexpr std::string_view kInsertMeta = "INSERT INTO meta (key, value) VALUES (?1, ?2)";
 constexpr std::string_view kInsertWord = "INSERT INTO words (word) VALUES (?1)";
 constexpr std::string_view kInsertMore = "INSERT INTO more (word) VALUES (?1)";
@@ -225,6 +234,181 @@ Status write(sqlite::Database& db, const DictionarySources& sources, const WordL
   return success();
 }
 
+// ---- word frequencies ----
+
+constexpr double kPerTokens = 1e8;  // counts are stored per 100 million tokens
+constexpr std::string_view kCorpusSize = "Corpus-Size:";
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A non-negative decimal number that fits 64 bits.
+std::optional<std::int64_t> number(std::string_view text) {
+  if (!ascii_digits(text) || text.size() > 18) return std::nullopt;
+  std::int64_t n = 0;
+  for (const char c : text) n = n * 10 + (c - '0');
+  return n;
+}
+
+struct FrequencyWords {
+  int bit = 0;
+  FrequencyCounts counts;
+  std::vector<std::pair<std::string, std::int64_t>> words;  // sorted, unique, kept
+};
+
+FrequencyWords read_frequencies(const FrequencyList& list, int bit, std::int64_t minimum) {
+  FrequencyWords out;
+  out.bit = bit;
+  out.counts.name = list.name;
+  std::optional<std::int64_t> corpus_size;
+  bool first = true;
+  for_each_line(strip_bom(list.text), [&](std::string_view line) {
+    if (line.starts_with('#')) {
+      const std::string_view comment = trim_blanks(line.substr(1));
+      if (comment.starts_with(kCorpusSize)) {
+        corpus_size = number(trim_blanks(comment.substr(kCorpusSize.size())));
+      }
+      return;
+    }
+    line = trim_blanks(line);
+    if (line.empty()) return;
+    const bool header = first;
+    first = false;
+    const auto gap = line.find_last_of("\t ");
+    const auto count = gap == std::string_view::npos ? std::nullopt : number(line.substr(gap + 1));
+    if (!count) {
+      if (!header) ++out.counts.malformed;  // a first line without a count is a header
+      return;
+    }
+    ++out.counts.forms;
+    out.counts.tokens += *count;
+    const std::string_view form = trim_blanks(line.substr(0, gap));
+    if (!utf8::valid(form)) {
+      ++out.counts.not_utf8;
+    } else if (auto word = word_form::normalize(form)) {
+      out.words.emplace_back(std::move(*word), *count);
+    } else {
+      ++out.counts.not_word;
+    }
+  });
+
+  // Forms that became the same word are one word with their counts added.
+  std::sort(out.words.begin(), out.words.end());
+  std::vector<std::pair<std::string, std::int64_t>> merged;
+  for (auto& [word, count] : out.words) {
+    if (!merged.empty() && merged.back().first == word) {
+      merged.back().second += count;
+      ++out.counts.merged;
+    } else {
+      merged.emplace_back(std::move(word), count);
+    }
+  }
+  // A scaled list (Unilex: counts per 10^9 tokens) says how many tokens it
+  // was counted over; its occurrences are the counts scaled back.
+  const double occurrences_per_count =
+      corpus_size && out.counts.tokens > 0
+          ? static_cast<double>(*corpus_size) / static_cast<double>(out.counts.tokens)
+          : 1.0;
+  std::erase_if(merged, [&](const auto& entry) {
+    const bool below =
+        std::llround(static_cast<double>(entry.second) * occurrences_per_count) < minimum;
+    out.counts.below_minimum += below ? 1 : 0;
+    return below;
+  });
+  out.words = std::move(merged);
+  out.counts.words = static_cast<std::int64_t>(out.words.size());
+  return out;
+}
+
+struct FrequencyRow {
+  double per_tokens = 0;  // summed over the lists that have the word
+  int sources = 0;
+  // The stored count: a word a list has counts at least 1, however rare.
+  std::int64_t count() const {
+    if ((sources & ~1) == 0) return 0;
+    return std::max<std::int64_t>(1, std::llround(per_tokens));
+  }
+};
+
+struct FrequencyTable {
+  std::map<std::string, FrequencyRow, std::less<>> rows;
+  std::vector<FrequencyCounts> counts;
+  std::vector<std::pair<std::string, std::string>> meta;
+};
+
+std::optional<int> frequency_bit(std::string_view name) {
+  for (const auto& source : kFrequencySources) {
+    if (source.name == name && source.bit != 1) return source.bit;
+  }
+  return std::nullopt;
+}
+
+Result<FrequencyTable> merge_frequencies(const DictionarySources& sources, const WordList& words,
+                                         const WordList* more) {
+  std::vector<FrequencyWords> lists;
+  int seen = 0;
+  for (const FrequencyList& list : sources.frequencies) {
+    const auto bit = frequency_bit(list.name);
+    if (!bit) {
+      std::string known;
+      for (const auto& source : kFrequencySources) {
+        if (source.bit == 1) continue;
+        known += (known.empty() ? "" : ", ") + std::string(source.name);
+      }
+      return fail("unknown frequency list \"" + list.name + "\" (known: " + known + ")");
+    }
+    if ((seen & *bit) != 0) return fail("frequency list \"" + list.name + "\" given twice");
+    seen |= *bit;
+    lists.push_back(read_frequencies(list, *bit, sources.minimum_occurrences));
+  }
+
+  FrequencyTable table;
+  for (const WordList* list : {&words, more}) {
+    if (!list) continue;
+    for (const auto word : list->words) {
+      if (auto normal = word_form::normalize(word)) table.rows[*normal].sources |= 1;
+    }
+  }
+  std::string described = "1 words";
+  for (FrequencyWords& list : lists) {
+    const double scale =
+        list.counts.tokens > 0 ? kPerTokens / static_cast<double>(list.counts.tokens) : 0.0;
+    for (auto& [word, count] : list.words) {
+      FrequencyRow& row = table.rows[word];
+      row.sources |= list.bit;
+      row.per_tokens += static_cast<double>(count) * scale;
+    }
+    described += "; " + std::to_string(list.bit) + " " + list.counts.name;
+    table.meta.emplace_back("frequency." + list.counts.name + ".tokens",
+                            std::to_string(list.counts.tokens));
+    table.counts.push_back(std::move(list.counts));
+  }
+  table.meta.emplace_back("frequency.sources", described);
+  table.meta.emplace_back("frequency.count",
+                          "occurrences per 100 million tokens of each list, summed over the lists");
+  table.meta.emplace_back("frequency.minimum", std::to_string(sources.minimum_occurrences));
+  return table;
+}
+
+Status write_frequencies(sqlite::Database& db, const FrequencyTable& table) {
+  if (auto s = db.exec(kFrequenciesTable); !s) return s;
+  if (auto s = db.exec("BEGIN"); !s) return s;
+  for (const auto& [key, value] : table.meta) {
+    if (auto s = insert_pair(db, kInsertMeta, key, value); !s) return s;
+  }
+  for (const auto& [word, row] : table.rows) {
+    sqlite::Query query(db, kInsertFrequency);
+    if (!query || !query.bind(1, word) || !query.bind(2, row.count()) ||
+        !query.bind(3, static_cast<std::int64_t>(row.sources)) || query.step() != SQLITE_DONE) {
+      return fail(db.error_text());
+    }
+  }
+  return db.exec("COMMIT");
+}
+
 Status sync_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail("cannot open " + path + " to flush it");
@@ -247,6 +431,12 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
   if (sources.suffixes) {
     suffixes = read_table(*sources.suffixes, [](std::string_view v) { return bengali_word(v); });
   }
+  std::optional<FrequencyTable> frequencies;
+  if (!sources.frequencies.empty()) {
+    auto merged = merge_frequencies(sources, words, more ? &*more : nullptr);
+    if (!merged) return fail(merged.error());
+    frequencies = std::move(merged).value();
+  }
 
   std::string name = out + ".XXXXXX";
   const int fd = ::mkstemp(name.data());
@@ -261,6 +451,9 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
                   autocorrect ? &*autocorrect : nullptr, suffixes ? &*suffixes : nullptr, progress);
         !s) {
       return fail(s.error());
+    }
+    if (frequencies) {
+      if (auto s = write_frequencies(opened.value(), *frequencies); !s) return fail(s.error());
     }
   }
   if (auto s = sync_file(temporary.path()); !s) return fail(s.error());
@@ -285,6 +478,10 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
   if (suffixes) {
     report.suffixes = suffixes->counts;
     report.suffixes.written = static_cast<std::int64_t>(suffixes->rows.size());
+  }
+  if (frequencies) {
+    report.frequencies = std::move(frequencies->counts);
+    report.frequency_rows = static_cast<std::int64_t>(frequencies->rows.size());
   }
   return report;
 }

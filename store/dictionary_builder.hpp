@@ -1,6 +1,7 @@
 // Writing a dictionary file from text sources: a word list (one word a line,
-// or a hunspell .dic file), an optional second-tier list, and the curated
-// autocorrect and suffix tables (roman TAB text, "#" comments).
+// or a hunspell .dic file), an optional second-tier list, the curated
+// autocorrect and suffix tables (roman TAB text, "#" comments), and word
+// frequency lists.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.hpp"
 
 namespace varnel {
+
+// One word-frequency list: a word, a tab or spaces, and a count per line;
+// "#" comments, of which "# Corpus-Size: N" gives the number of tokens the
+// counts were taken from (when the counts are scaled, as Unilex's are); a
+// first line without a count is a header.
+struct FrequencyList {
+  std::string name;  // a name of kFrequencySources (dictionary.hpp): its bit
+  std::string text;
+};
 
 struct DictionarySources {
   std::string words;
@@ -20,6 +31,10 @@ struct DictionarySources {
   std::optional<std::string> suffixes;
   std::optional<std::string> license;
   std::optional<std::string> snapshot;
+  // When any is given, the table `frequencies` is written (see build_dictionary).
+  std::vector<FrequencyList> frequencies;
+  // Fewest occurrences in a list for a form to count from that list.
+  std::int64_t minimum_occurrences = 1;
 };
 
 // What one source gave: rows written and lines skipped, by reason.
@@ -31,11 +46,26 @@ struct SourceCounts {
   std::int64_t skipped() const { return not_utf8 + malformed + duplicates; }
 };
 
+// What one frequency list gave.
+struct FrequencyCounts {
+  std::string name;
+  std::int64_t forms = 0;          // lines with a word and a count
+  std::int64_t tokens = 0;         // sum of all counts: the list's size
+  std::int64_t words = 0;          // distinct words kept, after normalising
+  std::int64_t not_utf8 = 0;       // ill-formed UTF-8
+  std::int64_t not_word = 0;       // not a Bengali word (Latin, digits, punctuation, ...)
+  std::int64_t malformed = 0;      // no count
+  std::int64_t below_minimum = 0;  // fewer occurrences than the minimum
+  std::int64_t merged = 0;         // became the same word as an earlier form
+};
+
 struct BuildReport {
   SourceCounts words;
   SourceCounts more;
   SourceCounts autocorrect;
   SourceCounts suffixes;
+  std::vector<FrequencyCounts> frequencies;  // in the order given
+  std::int64_t frequency_rows = 0;           // rows of `frequencies`
 };
 
 // Called now and then while words are written: (lines done, lines in all).
@@ -47,6 +77,16 @@ using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>
 // more/autocorrect/suffixes when their source is given; all WITHOUT ROWID and
 // keyed by their text. A word-list line is cut at the first "/", tab or space
 // (hunspell flags and fields); a first line of digits is a hunspell count.
+//
+// With frequency lists, the table `frequencies` (word, count, sources) holds
+// every word of the word lists and of the frequency lists in the spelling of
+// word_form::normalize (forms that are not Bengali words left out): `count`
+// is the sum over the lists of the word's count per 100 million tokens of
+// that list (a list's size is the sum of its counts), rounded and at least 1
+// when a list has the word, 0 when none does; `sources` is the bit mask of
+// the sources that have it (kFrequencySources). Meta rows "frequency.*"
+// describe the lists. `words` and `more` are as without frequency lists.
+// Fails on a frequency list whose name is unknown or given twice.
 Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
                                      const BuildProgress& progress = {});
 

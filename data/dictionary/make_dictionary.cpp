@@ -1,10 +1,13 @@
 // make_dictionary: writes the default dictionary during the build from the
 // Debian word list and our curated tables. Usage:
 //   make_dictionary --words FILE [--more FILE] [--autocorrect TSV]
-//                   [--suffixes TSV] [--license TEXT] [--snapshot TEXT] -o OUT
+//                   [--suffixes TSV] [--frequencies NAME=FILE]...
+//                   [--min-occurrences N] [--license TEXT] [--snapshot TEXT] -o OUT
 // (`varnel dict build` does the same for any sources; this tool links only
 // the store, so the dictionary builds even while the rest is in progress.)
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -24,7 +27,8 @@ std::optional<std::string> read(const char* path) {
 int usage() {
   std::fputs(
       "usage: make_dictionary --words FILE [--more FILE] [--autocorrect TSV] [--suffixes TSV] "
-      "[--license TEXT] [--snapshot TEXT] -o OUT\n",
+      "[--frequencies NAME=FILE]... [--min-occurrences N] [--license TEXT] [--snapshot TEXT] "
+      "-o OUT\n",
       stderr);
   return 2;
 }
@@ -51,6 +55,17 @@ int main(int argc, char** argv) {
       sources.snapshot = argument;
       continue;
     }
+    if (option == "--min-occurrences") {
+      sources.minimum_occurrences = std::atoll(argument);
+      continue;
+    }
+    std::string name;
+    if (option == "--frequencies") {
+      const char* equals = std::strchr(argument, '=');
+      if (!equals) return usage();
+      name.assign(argument, equals);
+      argument = equals + 1;
+    }
     auto text = read(argument);
     if (!text) {
       std::fprintf(stderr, "make_dictionary: cannot read %s\n", argument);
@@ -65,6 +80,8 @@ int main(int argc, char** argv) {
       sources.autocorrect = std::move(*text);
     } else if (option == "--suffixes") {
       sources.suffixes = std::move(*text);
+    } else if (option == "--frequencies") {
+      sources.frequencies.push_back({std::move(name), std::move(*text)});
     } else {
       return usage();
     }
@@ -92,5 +109,16 @@ int main(int argc, char** argv) {
               static_cast<long long>(r.words.skipped()),
               static_cast<long long>(r.autocorrect.written),
               static_cast<long long>(r.suffixes.written));
+  for (const auto& f : r.frequencies) {
+    std::printf(
+        "  frequency list %s: %lld words from %lld forms (%lld not Bengali words, %lld below "
+        "the minimum, %lld merged)\n",
+        f.name.c_str(), static_cast<long long>(f.words), static_cast<long long>(f.forms),
+        static_cast<long long>(f.not_word), static_cast<long long>(f.below_minimum),
+        static_cast<long long>(f.merged));
+  }
+  if (!r.frequencies.empty()) {
+    std::printf("  frequencies: %lld words\n", static_cast<long long>(r.frequency_rows));
+  }
   return 0;
 }

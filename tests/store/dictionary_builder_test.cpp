@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "sqlite_helpers.hpp"
 #include "store/dictionary.hpp"
@@ -81,6 +84,107 @@ TEST(DictionaryBuilder, WithoutOptionalSourcesWritesOnlyWords) {
   EXPECT_FALSE(dictionary->has_more());
   EXPECT_FALSE(dictionary->has_autocorrect());
   EXPECT_EQ(testing::sql_text(out, "PRAGMA journal_mode"), "delete");
+  // A file without the frequency table (every file written before it) reads
+  // as one without frequencies.
+  EXPECT_FALSE(dictionary->has_frequencies());
+  EXPECT_EQ(dictionary->frequency("আমি"), std::nullopt);
+  int rows = 0;
+  dictionary->for_each_frequency([&](std::string_view, std::int64_t, int) { ++rows; });
+  EXPECT_EQ(rows, 0);
+}
+
+struct Row {
+  std::string word;
+  std::int64_t count;
+  int sources;
+  bool operator==(const Row&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << row.word << " " << row.count << " " << row.sources;
+  }
+};
+
+// Two frequency lists and the word list merge into `frequencies`: counts per
+// 100 million tokens of each list, summed; the sources of each word; forms
+// normalised and merged; non-words and rare forms left out; `words` as
+// without the lists.
+TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
+  TempDir folder;
+  DictionarySources sources;
+  sources.words = "2\nআমি/X\nগান\n";
+  // Scaled counts (per 10^9 tokens, adding up to 10^9) over 5 * 10^8 tokens:
+  // a count of 2 is one occurrence.
+  sources.frequencies.push_back(
+      {"unilex",
+       "Form\tFrequency\n\n# SPDX-License-Identifier: Unicode-DFS-2016\n# Corpus-Size: 500000000\n"
+       "আমি\t400000000\n"
+       "\u09A8\u09AF\u09BC\u09BE\t200000000\n"  // নয়া with য + nukta
+       "\u09A8\u09DF\u09BE\t100000000\n"        // নয়া with য়
+       "hello\t100000000\n"
+       "বই\t199999998\n"
+       "হাঁস\t2\n"});
+  sources.frequencies.push_back(
+      {"opensubtitles", "আমি 600000000\n। 399999997\nতুমি 2\nসে 1\nno count\n"});
+  sources.minimum_occurrences = 2;
+  const std::string out = folder.file("f.sqlite");
+
+  const auto report = build_dictionary(sources, out);
+  ASSERT_TRUE(report.ok()) << report.error();
+  ASSERT_EQ(report->frequencies.size(), 2u);
+  const FrequencyCounts& unilex = report->frequencies[0];
+  EXPECT_EQ(unilex.name, "unilex");
+  EXPECT_EQ(unilex.forms, 6);
+  EXPECT_EQ(unilex.tokens, 1000000000);
+  EXPECT_EQ(unilex.words, 3);
+  EXPECT_EQ(unilex.not_word, 1);
+  EXPECT_EQ(unilex.merged, 1);
+  EXPECT_EQ(unilex.below_minimum, 1);  // হাঁস: one occurrence
+  EXPECT_EQ(unilex.malformed, 0);      // the header line is not counted
+  const FrequencyCounts& subtitles = report->frequencies[1];
+  EXPECT_EQ(subtitles.forms, 4);
+  EXPECT_EQ(subtitles.tokens, 1000000000);
+  EXPECT_EQ(subtitles.words, 2);
+  EXPECT_EQ(subtitles.not_word, 1);
+  EXPECT_EQ(subtitles.below_minimum, 1);  // সে
+  EXPECT_EQ(subtitles.malformed, 1);
+  EXPECT_EQ(report->frequency_rows, 5);
+
+  const auto dictionary = Dictionary::open(out);
+  ASSERT_TRUE(dictionary.ok()) << dictionary.error();
+  ASSERT_TRUE(dictionary->has_frequencies());
+  std::vector<Row> rows;
+  dictionary->for_each_frequency([&](std::string_view word, std::int64_t count, int from) {
+    rows.push_back({std::string(word), count, from});
+  });
+  const std::vector<Row> expected = {
+      {"আমি", 40000000 + 60000000, 1 | 2 | 4},
+      {"গান", 0, 1},                        // only the word list
+      {"তুমি", 1, 4},                        // 0.2 per 100 million: at least 1
+      {"\u09A8\u09DF\u09BE", 30000000, 2},  // both spellings of নয়া
+      {"বই", 20000000, 2},
+  };
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(dictionary->frequency("বই"), 20000000);
+  EXPECT_EQ(dictionary->frequency("গান"), 0);
+  EXPECT_EQ(dictionary->frequency("হাঁস"), std::nullopt);
+  EXPECT_EQ(dictionary->meta("frequency.sources"), "1 words; 2 unilex; 4 opensubtitles");
+  // The word lists' tables are as without the frequency lists.
+  EXPECT_EQ(dictionary->info().words, 2);
+  EXPECT_FALSE(dictionary->contains("বই"));
+  EXPECT_TRUE(dictionary->starting_with("ব", 10).empty());
+}
+
+TEST(DictionaryBuilder, UnknownOrRepeatedFrequencyListFails) {
+  TempDir folder;
+  DictionarySources sources = words_only("আমি\n");
+  sources.frequencies.push_back({"wikipedia", "আমি 1\n"});
+  const auto unknown = build_dictionary(sources, folder.file("a.sqlite"));
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), "unknown frequency list \"wikipedia\" (known: unilex, opensubtitles)");
+  sources.frequencies = {{"unilex", "আমি\t1\n"}, {"unilex", "আমি\t1\n"}};
+  const auto twice = build_dictionary(sources, folder.file("b.sqlite"));
+  ASSERT_FALSE(twice.ok());
+  EXPECT_EQ(twice.error(), "frequency list \"unilex\" given twice");
+  EXPECT_EQ(files_in(folder.path()), 0u);
 }
 
 // A failed build leaves neither a partial file nor a temporary one, and an
