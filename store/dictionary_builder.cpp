@@ -368,8 +368,11 @@ Result<FrequencyTable> merge_frequencies(const DictionarySources& sources, const
   FrequencyTable table;
   for (const WordList* list : {&words, more}) {
     if (!list) continue;
+    // Every word the word lists give has a row: a word the frequency lists
+    // would not take (hunspell-bn has a few slips like আঁাখ) keeps its spelling.
     for (const auto word : list->words) {
-      if (auto normal = word_form::normalize(word)) table.rows[*normal].sources |= 1;
+      const auto normal = word_form::normalize(word);
+      table.rows[normal ? *normal : std::string(word)].sources |= 1;
     }
   }
   std::string described = "1 words";

@@ -80,7 +80,8 @@ using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>
 //
 // With frequency lists, the table `frequencies` (word, count, sources) holds
 // every word of the word lists and of the frequency lists in the spelling of
-// word_form::normalize (forms that are not Bengali words left out): `count`
+// word_form::normalize (frequency-list forms it rejects left out, word-list
+// words it rejects kept as they are): `count`
 // is the sum over the lists of the word's count per 100 million tokens of
 // that list (a list's size is the sum of its counts), rounded and at least 1
 // when a list has the word, 0 when none does; `sources` is the bit mask of

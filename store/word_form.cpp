@@ -23,11 +23,21 @@ bool letter(char32_t c) {
          c == 0x09E0 || c == 0x09E1;
 }
 
-// Candrabindu, anusvara, visarga, nukta, vowel signs, hasant, the au length mark.
+// Dependent vowel signs, and the au length mark.
+bool vowel_sign(char32_t c) {
+  return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC ||
+         c == 0x09D7 || c == 0x09E2 || c == 0x09E3;
+}
+
+bool independent_vowel(char32_t c) {
+  return (c >= 0x0985 && c <= 0x0994) || c == 0x09E0 || c == 0x09E1;
+}
+
+// Candrabindu, anusvara, visarga.
+bool nasal_or_visarga(char32_t c) { return c >= 0x0981 && c <= 0x0983; }
+
 bool sign(char32_t c) {
-  return (c >= 0x0981 && c <= 0x0983) || c == kNukta || (c >= 0x09BE && c <= 0x09C4) ||
-         c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC || c == kHasant || c == 0x09D7 ||
-         c == 0x09E2 || c == 0x09E3;
+  return nasal_or_visarga(c) || c == kNukta || vowel_sign(c) || c == kHasant;
 }
 
 char32_t with_nukta(char32_t base) {
@@ -73,6 +83,8 @@ std::optional<std::string> normalize(std::string_view word) {
     const char32_t next = i + 1 < composed->size() ? (*composed)[i + 1] : 0;
     if (c == kNukta && !out.empty() && with_nukta(out.back()) != 0) {
       out.back() = with_nukta(out.back());
+    } else if (c == 0x09BE && !out.empty() && out.back() == 0x0985) {
+      out.back() = 0x0986;  // অ + া, drawn as আ by every font
     } else if (c == kZwj && out.size() >= 2 && out.back() == kHasant &&
                out[out.size() - 2] == 0x09A4) {
       out.pop_back();  // ত + hasant + ZWJ: the khanda ta of older text
@@ -85,8 +97,16 @@ std::optional<std::string> normalize(std::string_view word) {
     }
   }
   if (out.empty() || out.size() > kMaxChars || !letter(out.front())) return std::nullopt;
+  char32_t previous = 0;
   for (const char32_t c : out) {
     if (!letter(c) && !sign(c) && !joiner(c)) return std::nullopt;
+    // A vowel sign belongs to a consonant: after another vowel sign, a vowel
+    // or ঁ ং ঃ it is a typing or conversion slip (কথাা, ইে, ট্রেনিংের).
+    if (vowel_sign(c) &&
+        (vowel_sign(previous) || independent_vowel(previous) || nasal_or_visarga(previous))) {
+      return std::nullopt;
+    }
+    previous = c;
   }
   return utf8::encode(out);
 }

@@ -110,7 +110,7 @@ struct Row {
 TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
   TempDir folder;
   DictionarySources sources;
-  sources.words = "2\nআমি/X\nগান\n";
+  sources.words = "3\nআমি/X\nগান\nআঁাখ\n";  // the last is a slip normalize rejects
   // Scaled counts (per 10^9 tokens, adding up to 10^9) over 5 * 10^8 tokens:
   // a count of 2 is one occurrence.
   sources.frequencies.push_back(
@@ -146,7 +146,7 @@ TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
   EXPECT_EQ(subtitles.not_word, 1);
   EXPECT_EQ(subtitles.below_minimum, 1);  // সে
   EXPECT_EQ(subtitles.malformed, 1);
-  EXPECT_EQ(report->frequency_rows, 5);
+  EXPECT_EQ(report->frequency_rows, 6);
 
   const auto dictionary = Dictionary::open(out);
   ASSERT_TRUE(dictionary.ok()) << dictionary.error();
@@ -156,6 +156,7 @@ TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
     rows.push_back({std::string(word), count, from});
   });
   const std::vector<Row> expected = {
+      {"আঁাখ", 0, 1},  // kept as the word list has it
       {"আমি", 40000000 + 60000000, 1 | 2 | 4},
       {"গান", 0, 1},                        // only the word list
       {"তুমি", 1, 4},                        // 0.2 per 100 million: at least 1
@@ -168,7 +169,7 @@ TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
   EXPECT_EQ(dictionary->frequency("হাঁস"), std::nullopt);
   EXPECT_EQ(dictionary->meta("frequency.sources"), "1 words; 2 unilex; 4 opensubtitles");
   // The word lists' tables are as without the frequency lists.
-  EXPECT_EQ(dictionary->info().words, 2);
+  EXPECT_EQ(dictionary->info().words, 3);
   EXPECT_FALSE(dictionary->contains("বই"));
   EXPECT_TRUE(dictionary->starting_with("ব", 10).empty());
 }
