@@ -4,6 +4,7 @@
 //    over every prefix of 2,000 random dictionary words, reported as p50/p99
 //    per keystroke (run with --benchmark_repetitions=5 for the median);
 //  - Dictionary::open;
+//  - Dictionary::frequency (one lookup) and a full for_each_frequency scan;
 //  - UserData::words_starting_with on a store holding 10,000 learned words.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -158,6 +159,44 @@ void BM_DictionaryStartingWithOneLetter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DictionaryStartingWithOneLetter)->Unit(benchmark::kMicrosecond);
+
+// One frequency lookup of a dictionary word, or (every other call) of a word
+// with a letter added, mostly a miss.
+void BM_DictionaryFrequency(benchmark::State& state) {
+  auto dictionary = varnel::Dictionary::open(kDictionary);
+  if (!dictionary || !dictionary->has_frequencies()) {
+    state.SkipWithError("the dictionary has no frequency table");
+    return;
+  }
+  const auto& words = shuffled_words();
+  std::vector<std::string> asked;
+  for (std::size_t i = 0; i < std::min<std::size_t>(words.size(), 4000); ++i) {
+    asked.push_back(i % 2 == 0 ? words[i] : words[i] + "ক");
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto count = dictionary->frequency(asked[i++ % asked.size()]);
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(BM_DictionaryFrequency)->Unit(benchmark::kMicrosecond);
+
+// Reading the whole frequency table (what building an index in memory at
+// load time would cost).
+void BM_DictionaryForEachFrequency(benchmark::State& state) {
+  auto dictionary = varnel::Dictionary::open(kDictionary);
+  if (!dictionary || !dictionary->has_frequencies()) {
+    state.SkipWithError("the dictionary has no frequency table");
+    return;
+  }
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    dictionary->for_each_frequency([&](std::string_view, std::int64_t, int) { ++rows; });
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DictionaryForEachFrequency)->Unit(benchmark::kMillisecond);
 
 class UserStore {
  public:
