@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +19,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/default_paths.hpp"
+#include "cli/output_file.hpp"
 #include "cli/text_input.hpp"
 #include "store/dictionary.hpp"
 #include "store/dictionary_builder.hpp"
@@ -316,24 +315,57 @@ struct UserOptions {
   std::string out;
 };
 
-fs::path default_user_folder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "varnel";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : ".") / ".local" / "share" / "varnel";
+// $XDG_DATA_HOME/varnel, else ~/.local/share/varnel; nullopt (with a
+// message) when neither names an absolute folder: the store is never made in
+// whatever folder the command happens to run in.
+std::optional<fs::path> default_user_folder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    return fs::path(xdg) / "varnel";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    return fs::path(home) / ".local" / "share" / "varnel";
+  }
+  error(
+      "cannot find the user folder: neither HOME nor XDG_DATA_HOME names a folder; give --db "
+      "FILE or --folder DIR");
+  return std::nullopt;
 }
 
-std::optional<UserData> open_user(const UserOptions& options) {
+// Commands that only read open the store read-only: they never write, and
+// work on a file that cannot be written. Before the store exists they read
+// an empty one (in memory) instead of creating it.
+std::optional<UserData> open_user(const UserOptions& options, bool writes) {
   std::string path = options.db;
   if (path.empty()) {
-    const fs::path folder =
-        options.folder.empty() ? default_user_folder() : fs::path(options.folder);
+    std::optional<fs::path> folder = fs::path(options.folder);
+    if (options.folder.empty()) folder = default_user_folder();
+    if (!folder) return std::nullopt;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    path = user_db(folder).string();
+    if (writes) {
+      fs::create_directories(*folder, ec);
+      if (ec) {
+        error("cannot create the folder " + folder->string() + ": " + ec.message());
+        return std::nullopt;
+      }
+    }
+    // Reading never renames an older "user.db"; it reads it where it is.
+    const fs::path current = *folder / "user.sqlite";
+    const fs::path old = *folder / "user.db";
+    if (writes) {
+      path = user_db(*folder).string();
+    } else {
+      path = (!fs::exists(current, ec) && fs::exists(old, ec) ? old : current).string();
+    }
   }
-  auto user = UserData::open(path);
+  std::error_code ec;
+  const bool missing = !path.starts_with("file:") && !fs::exists(path, ec) && !ec;
+  auto user = writes    ? UserData::open(path)
+              : missing ? UserData::open(":memory:")
+                        : UserData::open_read_only(path);
   if (!user) {
-    error("cannot open the user database " + path + ": " + user.error());
+    std::string why = user.error();
+    if (fs::is_directory(path, ec)) why = "it is a folder";
+    error("cannot open the user database " + path + ": " + why);
     return std::nullopt;
   }
   return std::move(user).value();
@@ -353,6 +385,10 @@ std::string explain(const std::string& reason) {
     return "value: it must be at most 500 characters without control characters, and not empty "
            "for this list";
   }
+  if (reason == "comment") {
+    return "comment: a key must not begin with # (in choices also //) or a byte-order mark, "
+           "which the list text reads as a comment";
+  }
   if (reason == "latin") return "latin: the key of this list must be ASCII";
   if (reason == "bangla") return "bangla: this text must be Bengali";
   if (reason == "full") return "full: the list already holds 50,000 entries";
@@ -360,16 +396,18 @@ std::string explain(const std::string& reason) {
 }
 
 // Registers `varnel user NAME` running `body(options, user)`; the list
-// argument is parsed first when `takes_list`.
+// argument is parsed first when `takes_list`. Only a command that `writes`
+// may change the file.
 template <class Body>
 CLI::App* user_command(CLI::App& user, const std::shared_ptr<UserOptions>& options, int& exit_code,
-                       const char* name, const char* help, bool takes_list, Body body) {
+                       const char* name, const char* help, bool takes_list, bool writes,
+                       Body body) {
   auto* command = user.add_subcommand(name, help);
   if (takes_list) {
     command->add_option("list", options->list, "words, autocorrect, shortcuts or choices")
         ->required();
   }
-  command->callback([options, &exit_code, takes_list, body] {
+  command->callback([options, &exit_code, takes_list, writes, body] {
     std::optional<List> list;
     if (takes_list && !(list = parse_list(options->list))) {
       exit_code = 1;
@@ -381,7 +419,7 @@ CLI::App* user_command(CLI::App& user, const std::shared_ptr<UserOptions>& optio
         return;
       }
     }
-    auto store = open_user(*options);
+    auto store = open_user(*options, writes);
     if (!store) {
       exit_code = 1;
       return;
@@ -389,6 +427,23 @@ CLI::App* user_command(CLI::App& user, const std::shared_ptr<UserOptions>& optio
     exit_code = body(*store, list.value_or(List::Words), *options);
   });
   return command;
+}
+
+// Prints a failed change and gives the exit status 1.
+int failed(const std::string& what, const Status& status) {
+  error(what + ": " + status.error());
+  return 1;
+}
+
+std::string import_report(const ImportCounts& counts) {
+  std::string text =
+      "added " + std::to_string(counts.added) + ", rejected " + std::to_string(counts.rejected);
+  const char* separator = " (";
+  for (const auto& [why, n] : counts.reasons) {
+    text += separator + std::to_string(n) + " " + explain(why);
+    separator = "; ";
+  }
+  return text + (counts.reasons.empty() ? "\n" : ")\n");
 }
 
 void add_user(CLI::App& app, int& exit_code) {
@@ -401,7 +456,7 @@ void add_user(CLI::App& app, int& exit_code) {
       ->excludes(db);
 
   auto* add = user_command(
-      *user, options, exit_code, "add", "Add or replace an entry", true,
+      *user, options, exit_code, "add", "Add or replace an entry", true, true,
       [](UserData& u, List list, const UserOptions& o) {
         const auto added = u.add(list, o.key, o.value);
         if (added) return 0;
@@ -411,7 +466,7 @@ void add_user(CLI::App& app, int& exit_code) {
   add->add_option("key", options->key, "Key")->required();
   add->add_option("value", options->value, "Value (not for words)");
 
-  auto* get = user_command(*user, options, exit_code, "get", "Print the value of KEY", true,
+  auto* get = user_command(*user, options, exit_code, "get", "Print the value of KEY", true, false,
                            [](UserData& u, List list, const UserOptions& o) {
                              const auto value = u.get(list, o.key);
                              if (!value) {
@@ -423,15 +478,20 @@ void add_user(CLI::App& app, int& exit_code) {
                            });
   get->add_option("key", options->key, "Key")->required();
 
-  auto* remove = user_command(*user, options, exit_code, "remove", "Remove the entry KEY", true,
-                              [](UserData& u, List list, const UserOptions& o) {
-                                if (u.remove(list, o.key)) return 0;
-                                error("no entry \"" + o.key + "\" in " + std::string(list.table()));
-                                return 1;
-                              });
+  auto* remove = user_command(
+      *user, options, exit_code, "remove", "Remove the entry KEY", true, true,
+      [](UserData& u, List list, const UserOptions& o) {
+        const auto removed = u.remove(list, o.key);
+        if (removed) return 0;
+        if (removed.error() == "absent") {
+          error("no entry \"" + o.key + "\" in " + std::string(list.table()));
+          return 1;
+        }
+        return failed("cannot remove \"" + o.key + "\" from " + std::string(list.table()), removed);
+      });
   remove->add_option("key", options->key, "Key")->required();
 
-  user_command(*user, options, exit_code, "list", "Print every entry, in key order", true,
+  user_command(*user, options, exit_code, "list", "Print every entry, in key order", true, false,
                [](UserData& u, List list, const UserOptions&) {
                  std::string out;
                  for (const Entry& e : u.all(list)) {
@@ -442,73 +502,84 @@ void add_user(CLI::App& app, int& exit_code) {
                  print(out);
                  return 0;
                });
-  user_command(*user, options, exit_code, "count", "Print the number of entries", true,
+  user_command(*user, options, exit_code, "count", "Print the number of entries", true, false,
                [](UserData& u, List list, const UserOptions&) {
                  print(std::to_string(u.count(list)) + "\n");
                  return 0;
                });
-  user_command(*user, options, exit_code, "clear", "Remove every entry of the list", true,
+  user_command(*user, options, exit_code, "clear", "Remove every entry of the list", true, true,
                [](UserData& u, List list, const UserOptions&) {
-                 u.clear(list);
-                 return 0;
+                 const auto cleared = u.clear(list);
+                 return cleared ? 0 : failed("cannot clear " + std::string(list.table()), cleared);
                });
 
   auto* exporter =
-      user_command(*user, options, exit_code, "export", "Write the list as text", true,
+      user_command(*user, options, exit_code, "export", "Write the list as text", true, false,
                    [](UserData& u, List list, const UserOptions& o) {
-                     const std::string text = u.export_list(list);
-                     if (o.out.empty()) {
-                       print(text);
-                       return 0;
-                     }
-                     std::ofstream file(o.out, std::ios::binary | std::ios::trunc);
-                     file.write(text.data(), static_cast<std::streamsize>(text.size()));
-                     file.close();
-                     if (!file) {
-                       error("cannot write " + o.out);
+                     const auto text = u.export_list(list);
+                     if (!text) {
+                       error("cannot read " + std::string(list.table()) + ": " + text.error());
                        return 1;
                      }
-                     return 0;
+                     if (o.out.empty()) {
+                       print(*text);
+                       return 0;
+                     }
+                     // The previous export stays whole until the new one is complete.
+                     const auto written = replace_file(o.out, *text);
+                     if (written) return 0;
+                     error(written.error());
+                     return 1;
                    });
   exporter->add_option("-o,--output", options->out, "File to write (default: standard output)");
 
-  auto* importer = user_command(*user, options, exit_code, "import",
-                                "Add every entry of FILE (one a line; - for standard input)", true,
-                                [](UserData& u, List list, const UserOptions& o) {
-                                  std::optional<std::string> text =
-                                      o.file == "-" ? read_stdin() : read_file(o.file);
-                                  if (!text) return 1;
-                                  const ImportCounts counts = u.import_list(list, *text);
-                                  print("added " + std::to_string(counts.added) + ", rejected " +
-                                        std::to_string(counts.rejected) + "\n");
-                                  return 0;
-                                });
+  auto* importer = user_command(
+      *user, options, exit_code, "import",
+      "Add every entry of FILE (one a line; - for standard input) in one transaction; exits 1 "
+      "when any line is rejected",
+      true, true, [](UserData& u, List list, const UserOptions& o) {
+        std::optional<std::string> text = o.file == "-" ? read_stdin() : read_file(o.file);
+        if (!text) return 1;
+        const auto counts = u.import_list(list, *text);
+        if (!counts) {
+          error("nothing imported into " + std::string(list.table()) + ": " + counts.error());
+          return 1;
+        }
+        print(import_report(*counts));
+        return counts->rejected == 0 ? 0 : 1;
+      });
   importer->add_option("file", options->file, "List text file")->required();
 
   user_command(*user, options, exit_code, "learned", "Print the learned words, most used first",
-               false, [](UserData& u, List, const UserOptions&) {
+               false, false, [](UserData& u, List, const UserOptions&) {
                  std::string out;
                  for (const auto& word : u.learned()) out += word + "\n";
                  print(out);
                  return 0;
                });
   user_command(*user, options, exit_code, "forget-learned",
-               "Forget every learned word and word pair", false,
+               "Forget every learned word and word pair", false, true,
                [](UserData& u, List, const UserOptions&) {
-                 u.forget_learned();
-                 return 0;
+                 const auto forgotten = u.forget_learned();
+                 return forgotten ? 0 : failed("cannot forget the learned words", forgotten);
                });
-  auto* learn = user_command(*user, options, exit_code, "learn", "Record one use of WORD", false,
-                             [](UserData& u, List, const UserOptions& o) {
-                               if (u.learn(o.key)) return 0;
-                               error(
-                                   "not learned: a word is 2 to 40 Bengali characters, not "
-                                   "only digits, and the learned list holds at most 50,000");
-                               return 1;
-                             });
+  auto* learn =
+      user_command(*user, options, exit_code, "learn", "Record one use of WORD", false, true,
+                   [](UserData& u, List, const UserOptions& o) {
+                     const auto learned = u.learn_word(o.key);
+                     if (learned) return 0;
+                     if (learned.error() == "word") {
+                       error("not learned: a word is 2 to 40 Bengali characters, not only digits");
+                     } else if (learned.error() == "full") {
+                       error("not learned: the learned list already holds 50,000 words");
+                     } else {
+                       error("not learned: " + learned.error());
+                     }
+                     return 1;
+                   });
   learn->add_option("word", options->key, "Bengali word")->required();
   auto* next = user_command(*user, options, exit_code, "next",
-                            "Print the words recorded after WORD, most used first", false,
+                            "Print the words recorded after WORD, most used first", false, false,
                             [](UserData& u, List, const UserOptions& o) {
                               std::string out;
                               for (const auto& word : u.next_words(o.key, 10)) out += word + "\n";

@@ -1,11 +1,28 @@
 // varnel: the command-line face of the engine.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "cli/commands.hpp"
 #include "varnel.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// A command has done what it printed only when its output reached standard
+// output: a write that failed (a full disk, a closed pipe) makes the exit
+// status non-zero with the system's reason, whatever the command answered.
+int flushed(int exit_code) {
+  errno = 0;
+  const bool flush_failed = std::fflush(stdout) != 0;
+  if (!flush_failed && !std::ferror(stdout)) return exit_code;
+  const int error = errno;
+  std::fprintf(stderr, "varnel: cannot write standard output%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return exit_code != 0 ? exit_code : 1;
+}
+
+int run(int argc, char** argv) {
   CLI::App app{"Varnel: type Bengali on a Latin keyboard, and Bengali text tools"};
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", varnel_version());
@@ -39,3 +56,7 @@ int main(int argc, char** argv) {
   }
   return exit_code;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return flushed(run(argc, argv)); }

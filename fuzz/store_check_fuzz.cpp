@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto checked = varnel::check(list, key, value);
   if (!checked) {
     const std::string& e = checked.error();
-    require(e == "key" || e == "value" || e == "latin" || e == "bangla");
+    require(e == "key" || e == "value" || e == "comment" || e == "latin" || e == "bangla");
     return 0;
   }
   const auto& [k, v] = checked.value();
@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto value_chars = varnel::utf8::decode_strict(v);
   require(key_chars && value_chars);
   require(!key_chars->empty() && key_chars->size() <= 60 && value_chars->size() <= 500);
+  // The list text must read the key back as it is.
+  require(key_chars->front() != U'#' && key_chars->front() != 0xFEFF);
+  require(list != varnel::List::Choices || !k.starts_with("//"));
   for (const char32_t c : *key_chars) {
     require(!control(c) && c != U' ' && c != 0x3000 && c != 0xA0);
     if (list == varnel::List::Words) require(bengali(c));

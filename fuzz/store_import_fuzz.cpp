@@ -1,13 +1,7 @@
 // Any text is imported into each list of a fresh user store; each list is
 // exported and the export imported into a second fresh store, which must then
-// hold the same entries (line feeds in values become spaces).
-//
-// What the list text cannot carry, and so is left out of the comparison:
-//  - a key that starts with "#" (and, in choices, with "//"): its line reads
-//    back as a comment;
-//  - a key that starts with U+FEFF: import strips byte-order marks from the
-//    start of every line, so it comes back without them (or is rejected when
-//    nothing else is left).
+// hold the same entries (line feeds in values become spaces), every one of
+// them: the entry rules refuse the keys the text would read as comments.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,30 +55,16 @@ varnel::UserData fresh(const char* name) {
   return std::move(user).value();
 }
 
-bool comment(varnel::List list, std::string_view key) {
-  return key.starts_with('#') || (list == varnel::List::Choices && key.starts_with("//"));
-}
-
-struct Expected {
-  std::map<std::string, std::string> entries;
-  std::size_t rejected = 0;  // keys made only of byte-order marks
-};
-
-// What importing `from`'s export gives: entries in export order, later keys
-// replacing earlier ones.
-Expected carried(varnel::List list, const varnel::UserData& from) {
-  Expected expected;
+// What importing `from`'s export gives: every entry, line feeds in values
+// written as spaces.
+std::map<std::string, std::string> carried(varnel::List list, const varnel::UserData& from) {
+  std::map<std::string, std::string> expected;
   for (const auto& entry : from.all(list)) {
-    std::string_view key = entry.key;
-    if (comment(list, key)) continue;
-    while (key.starts_with("\xEF\xBB\xBF")) key.remove_prefix(3);
-    if (key.empty()) ++expected.rejected;
-    if (key.empty() || comment(list, key)) continue;
     std::string value = entry.value;
     for (char& c : value) {
       if (c == '\n') c = ' ';
     }
-    expected.entries[std::string(key)] = value;
+    expected[entry.key] = value;
   }
   return expected;
 }
@@ -98,20 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const varnel::List list : {varnel::List::Words, varnel::List::Autocorrect,
                                   varnel::List::Shortcuts, varnel::List::Choices}) {
     const auto counts = first.import_list(list, text);
-    if (counts.added != 0 && first.count(list) == 0) ::abort();
-    const std::string exported = first.export_list(list);
-    const auto again = second.import_list(list, exported);
-    const Expected expected = carried(list, first);
-    if (again.rejected != expected.rejected) {
+    if (!counts) ::abort();  // a fresh store on a RAM folder has no reason to fail
+    if (counts->added != 0 && first.count(list) == 0) ::abort();
+    const auto exported = first.export_list(list);
+    if (!exported) ::abort();
+    const auto again = second.import_list(list, *exported);
+    if (!again || again->rejected != 0) {
       std::fprintf(stderr, "export of %s rejected on import:\n%s\n", list.table().data(),
-                   exported.c_str());
+                   exported->c_str());
       ::abort();
     }
     std::map<std::string, std::string> back;
     for (const auto& entry : second.all(list)) back[entry.key] = entry.value;
-    if (back != expected.entries) {
+    if (back != carried(list, first)) {
       std::fprintf(stderr, "round trip of %s lost entries:\n%s\n", list.table().data(),
-                   exported.c_str());
+                   exported->c_str());
       ::abort();
     }
   }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "store/prefix_query.hpp"
@@ -30,6 +32,8 @@ constexpr const char* kSchema =
 constexpr std::string_view kLearn =
     "INSERT INTO learned (key, uses, last) VALUES (?1, 1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET uses = uses + 1, last = ?2";
+constexpr std::string_view kLearnAgain =
+    "UPDATE learned SET uses = uses + 1, last = ?2 WHERE key = ?1";
 constexpr std::string_view kLearnedCount = "SELECT count(*) FROM learned";
 constexpr std::string_view kRangeWords =
     "SELECT key FROM words WHERE key >= ?1 AND key < ?2 ORDER BY key LIMIT ?3";
@@ -39,13 +43,59 @@ constexpr std::string_view kRangeLearned =
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kReadOnlyBusyTimeoutMs = 200;
 
-// The first read of the file: a file that is not a database (or cannot be
-// read) fails here with SQLite's own message.
-Status read_catalogue(sqlite::Database& db) {
-  sqlite::Query query(db, "SELECT 1 FROM sqlite_master LIMIT 1");
-  const int rc = query.step();
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(db.error_text());
-  return success();
+// PRAGMA application_id of every store this code creates ("VRNU").
+constexpr std::int64_t kApplicationId = 0x56524E55;
+constexpr const char* kMark = "PRAGMA application_id = 1448234581";
+static_assert(kApplicationId == 1448234581);
+
+constexpr std::string_view kTables = "SELECT name FROM sqlite_master WHERE type = 'table'";
+constexpr std::string_view kColumns = "SELECT name FROM pragma_table_info(?1) ORDER BY cid";
+
+// The tables of a store and their columns, as the schema above creates them.
+constexpr std::pair<std::string_view, std::string_view> kStoreTables[] = {
+    {"words", "key value added"},     {"autocorrect", "key value added"},
+    {"shortcuts", "key value added"}, {"choices", "key value added"},
+    {"learned", "key uses last"},     {"pairs", "prev next uses last"},
+};
+
+enum class Kind { Empty, Marked, Store, Foreign };
+
+// What the file holds, read without writing: a marked store, an empty file,
+// an unmarked file whose tables are all a store's (a store from before the
+// mark), or anything else. A file that is not a database (or cannot be read)
+// fails with SQLite's own message.
+Result<Kind> inspect(sqlite::Database& db) {
+  sqlite::Query id(db, "PRAGMA application_id");
+  const int rc = id.step();
+  if (rc != SQLITE_ROW) return fail(db.error_text());
+  const std::int64_t application_id = id.integer(0).value_or(0);
+  if (application_id == kApplicationId) return Kind::Marked;
+  if (application_id != 0) return Kind::Foreign;
+
+  std::vector<std::string> tables;
+  {
+    sqlite::Query query(db, kTables);
+    int step;
+    while ((step = query.step()) == SQLITE_ROW) tables.emplace_back(query.text(0).value_or(""));
+    if (step != SQLITE_DONE) return fail(db.error_text());
+  }
+  if (tables.empty()) return Kind::Empty;
+  for (const std::string& table : tables) {
+    const auto* known = std::find_if(std::begin(kStoreTables), std::end(kStoreTables),
+                                     [&](const auto& t) { return t.first == table; });
+    if (known == std::end(kStoreTables)) return Kind::Foreign;
+    std::string columns;
+    sqlite::Query query(db, kColumns);
+    if (!query.bind(1, table)) return fail(db.error_text());
+    int step;
+    while ((step = query.step()) == SQLITE_ROW) {
+      if (!columns.empty()) columns += ' ';
+      columns += query.text(0).value_or("");
+    }
+    if (step != SQLITE_DONE) return fail(db.error_text());
+    if (columns != known->second) return Kind::Foreign;
+  }
+  return Kind::Store;
 }
 
 }  // namespace
@@ -83,7 +133,16 @@ Result<UserData> UserData::open(std::string_view path) {
   // Wait for another process that is creating or checkpointing the file
   // already while the schema batch switches the journal mode.
   sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+  // Nothing is written before the file is known to be a store (or empty):
+  // the journal mode alone would make another program's file unreadable to
+  // a reader that cannot write.
+  const auto kind = inspect(db);
+  if (!kind) return fail(kind.error());
+  if (*kind == Kind::Foreign) return fail(kNotAStore);
   if (auto status = db.exec(kSchema); !status) return fail(status.error());
+  if (*kind != Kind::Marked) {
+    if (auto status = db.exec(kMark); !status) return fail(status.error());
+  }
   // In WAL mode a commit then writes the log without waiting for the disk:
   // the file stays consistent after a crash, a learned word costs no fsync on
   // the key that ends it, and a process that learns continuously no longer
@@ -94,27 +153,73 @@ Result<UserData> UserData::open(std::string_view path) {
   return UserData(std::move(db));
 }
 
-Result<UserData> UserData::open_read_only(std::string_view path) {
-  auto opened = sqlite::Database::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+Result<UserData> UserData::open_reading(std::string_view path) {
+  auto opened =
+      sqlite::Database::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!opened) return fail(opened.error());
   sqlite::Database db = std::move(opened).value();
   sqlite3_busy_timeout(db.handle(), kReadOnlyBusyTimeoutMs);
-  if (auto status = read_catalogue(db); !status) return fail(status.error());
+  const auto kind = inspect(db);
+  if (!kind) return fail(kind.error());
+  if (*kind == Kind::Foreign) return fail(kNotAStore);
   return UserData(std::move(db));
 }
 
-bool UserData::learn(std::string_view word) {
+namespace {
+
+// `path` as an SQLite URI that reads the file as it is, without the WAL
+// index it cannot create in a folder it cannot write.
+std::string immutable_uri(std::string_view path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+Result<UserData> UserData::open_read_only(std::string_view path) {
+  auto opened = open_reading(path);
+  if (opened || path.starts_with("file:")) return opened;
+  // A store in WAL mode needs its "-shm" file, which a read-only folder
+  // cannot hold; nothing can write the store there, so read it as it is.
+  if (auto again = open_reading(immutable_uri(path))) return again;
+  return opened;
+}
+
+Status UserData::learn_word(std::string_view word) {
   const auto chars = utf8::decode_strict(word);
-  if (!chars || chars->size() < 2 || chars->size() > 40) return false;
+  if (!chars || chars->size() < 2 || chars->size() > 40) return fail("word");
   bool letter = false;
   for (const char32_t c : *chars) {
-    if (!store_text::is_bengali(c)) return false;
+    if (!store_text::is_bengali(c)) return fail("word");
     letter = letter || !store_text::is_bengali_digit(c);
   }
-  if (!letter) return false;
-  if (learned_count() >= kLearnedCapacity) return false;
+  if (!letter) return fail("word");
+  const std::int64_t at = now();
+  // A full list still counts the uses of the words it holds.
+  if (learned_count() >= kLearnedCapacity) {
+    sqlite::Query update(db_, kLearnAgain);
+    if (!update || !update.bind(1, word) || !update.bind(2, at) || update.step() != SQLITE_DONE) {
+      return fail(db_.error_text());
+    }
+    if (sqlite3_changes(db_.handle()) == 0) return fail("full");
+    return success();
+  }
   sqlite::Query query(db_, kLearn);
-  return query && query.bind(1, word) && query.bind(2, now()) && query.step() == SQLITE_DONE;
+  if (!query || !query.bind(1, word) || !query.bind(2, at) || query.step() != SQLITE_DONE) {
+    return fail(db_.error_text());
+  }
+  return success();
 }
 
 std::int64_t UserData::learned_count() const { return sqlite::single_integer(db_, kLearnedCount); }

@@ -2,9 +2,12 @@
 // commits (`learned`) and the statistics of word pairs (`pairs`), in one
 // SQLite file in WAL mode that other processes may share.
 //
-// Errors are reported where a caller can act on them (opening, adding); every
-// other operation swallows database errors and answers false, 0, an empty list
-// or no value.
+// A store is marked with its own application id; a file that holds other
+// tables is never written. Every change a user asks for (adding, removing,
+// clearing, importing, learning through `learn_word`) reports its failure
+// with SQLite's reason; the queries the typing path makes on every key
+// (counts, prefix lookups, `learn`) swallow database errors and answer
+// false, 0, an empty list or no value.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +34,11 @@ struct Entry {
 inline constexpr std::int64_t kLearnedCapacity = 50'000;
 inline constexpr std::int64_t kPairsCapacity = 200'000;
 
+// The error of `UserData::open` for a file that is some other program's
+// database.
+inline constexpr const char* kNotAStore =
+    "not a Varnel user store (it holds other tables); it was left unchanged";
+
 // The store's clock: whole seconds since the Unix epoch, 0 before it.
 std::int64_t now();
 
@@ -44,46 +52,63 @@ std::filesystem::path user_db(const std::filesystem::path& folder);
 class UserData {
  public:
   // Opens or creates the file (SQLite URI names accepted), switches it to WAL
-  // mode and creates the six tables that are missing. Fails with SQLite's
-  // message, also when the file can only be read.
+  // mode, creates the six tables that are missing and marks the file as a
+  // store. Fails with SQLite's message, also when the file can only be read,
+  // and with kNotAStore (changing nothing) when the file holds tables that
+  // are not a store's. A file without the mark whose tables are all a
+  // store's (written before stores were marked) is a store.
   static Result<UserData> open(std::string_view path);
-  // Opens an existing file for reading; creates nothing, runs no PRAGMA.
+  // Opens an existing store for reading: writes nothing, creates nothing.
+  // Fails as `open` does for a file that is not a store.
   static Result<UserData> open_read_only(std::string_view path);
 
   // Records one use of a committed word: 2 to 40 Bengali characters, not only
-  // digits, while `learned` holds fewer than 50,000 words.
-  bool learn(std::string_view word);
+  // digits. A new word needs room: `learned` holds at most 50,000 words, while
+  // a word already learned always counts its use. Fails with "word", "full"
+  // or SQLite's message.
+  Status learn_word(std::string_view word);
+  // `learn_word` for the typing path: true when the use was recorded.
+  bool learn(std::string_view word) { return learn_word(word).ok(); }
   std::int64_t learned_count() const;
   // The user's own words starting with `prefix` in key order, then learned
   // words most used first that are not already listed; at most `limit`.
   std::vector<std::string> words_starting_with(std::string_view prefix, std::size_t limit) const;
 
-  // Editing the lists. `add` checks the entry, refuses with "full" when the
-  // list holds 50,000 entries, and replaces an entry with the same key.
+  // Editing the lists. `add` checks the entry and replaces an entry with the
+  // same key; a new key is refused with "full" when the list holds 50,000
+  // entries. `remove` fails with "absent" when there is no such key. Database
+  // failures give SQLite's message.
   Status add(List list, std::string_view key, std::string_view value);
   std::optional<std::string> get(List list, std::string_view key) const;
-  bool remove(List list, std::string_view key);
+  Status remove(List list, std::string_view key);
   std::vector<Entry> all(List list) const;  // in key order
   std::int64_t count(List list) const;
-  void clear(List list);
+  Status clear(List list);
 
   std::vector<std::string> learned() const;  // most used first, ties in key order
-  void forget_learned();                     // also forgets the word pairs
+  Status forget_learned();                   // also forgets the word pairs, in one transaction
 
+  // Records one use of the pair; a new pair needs room (200,000 pairs), an
+  // existing one always counts.
   bool learn_pair(std::string_view previous, std::string_view next);
   std::vector<std::string> next_words(std::string_view previous, std::int64_t limit) const;
 
   // The list as text, one entry a line after a header line; line feeds in
-  // values are written as spaces.
-  std::string export_list(List list) const;
-  // Adds every entry line of `text` in one transaction. Comment lines ("#",
-  // and "//" for Choices), blank lines and leading byte-order marks are
-  // skipped. If the transaction cannot be committed it is rolled back and
-  // every entry counts as rejected.
-  ImportCounts import_list(List list, std::string_view text);
+  // values are written as spaces. Fails with SQLite's message when the list
+  // cannot be read to its end.
+  Result<std::string> export_list(List list) const;
+  // Adds every entry line of `text` in one transaction, which takes the write
+  // lock before the first entry (waiting up to the busy timeout). Comment
+  // lines ("#", and "//" for Choices), blank lines and leading byte-order
+  // marks are skipped; lines that break the entry rules, and new keys beyond
+  // the list's capacity, are counted as rejected with their reason. Any
+  // database failure rolls the whole import back and gives SQLite's message:
+  // the counts returned are exactly what was stored.
+  Result<ImportCounts> import_list(List list, std::string_view text);
 
  private:
   explicit UserData(sqlite::Database db) : db_(std::move(db)) {}
+  static Result<UserData> open_reading(std::string_view path);
 
   mutable sqlite::Database db_;  // its statement cache fills on use
 };

@@ -51,6 +51,11 @@ Result<std::pair<std::string, std::string>> check(List list, std::string_view ke
   if (v.size() > kMaxValue || !every(v, [](char32_t c) { return c == U'\n' || !is_control(c); })) {
     return fail("value");
   }
+  // The list text skips these lines as comments or strips the mark, so such a
+  // key could be stored but never exported and imported back.
+  if (k.front() == U'#' || k.front() == 0xFEFF || (list == List::Choices && k.starts_with(U"//"))) {
+    return fail("comment");
+  }
   if (list == List::Words) {
     if (!every(k, [](char32_t c) { return is_bengali(c); })) return fail("bangla");
     return std::pair{utf8::encode(k), std::string()};

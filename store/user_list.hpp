@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,12 +38,15 @@ inline constexpr std::size_t kListCapacity = 50'000;
 struct ImportCounts {
   std::size_t added = 0;
   std::size_t rejected = 0;
+  std::map<std::string, std::size_t> reasons;  // rejections by the reason `check` or `add` gives
 };
 
 // Trims key and value of Unicode whitespace and applies the entry rules of
 // `list` in order; returns the trimmed pair (the value is empty for Words) or
-// the first rule's error: "key", "value", "latin" or "bangla". Text that is
-// not valid UTF-8 fails as "key" or "value".
+// the first rule's error: "key", "value", "comment", "latin" or "bangla".
+// Text that is not valid UTF-8 fails as "key" or "value". A key that the list
+// text would read back as something else fails as "comment": one beginning
+// with "#" (in Choices also "//"), or with U+FEFF (a byte-order mark).
 Result<std::pair<std::string, std::string>> check(List list, std::string_view key,
                                                   std::string_view value);
 

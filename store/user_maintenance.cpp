@@ -1,6 +1,8 @@
 // Editing, exchanging and forgetting the contents of a user database.
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "store/text_rules.hpp"
@@ -11,7 +13,7 @@ namespace {
 
 // The statements on one list: fixed text around the list's table name, which
 // comes only from List::table().
-enum Op { kAdd, kAll, kGet, kRemove, kCount, kClear, kOps };
+enum Op { kAdd, kAll, kGet, kRemove, kCount, kClear, kHas, kOps };
 
 const std::string& list_statement(Op op, List list) {
   static const auto statements = [] {
@@ -22,6 +24,7 @@ const std::string& list_statement(Op op, List list) {
         {"DELETE FROM ", " WHERE key = ?1"},
         {"SELECT count(*) FROM ", ""},
         {"DELETE FROM ", ""},
+        {"SELECT 1 FROM ", " WHERE key = ?1"},
     }};
     std::array<std::array<std::string, 4>, kOps> texts;
     for (std::size_t o = 0; o < kOps; ++o) {
@@ -43,12 +46,38 @@ constexpr std::string_view kCountPairs = "SELECT count(*) FROM pairs";
 constexpr std::string_view kLearnPair =
     "INSERT INTO pairs (prev, next, uses, last) VALUES (?1, ?2, 1, ?3) "
     "ON CONFLICT(prev, next) DO UPDATE SET uses = uses + 1, last = ?3";
+constexpr std::string_view kLearnPairAgain =
+    "UPDATE pairs SET uses = uses + 1, last = ?3 WHERE prev = ?1 AND next = ?2";
 constexpr std::string_view kNextWords =
     "SELECT next FROM pairs WHERE prev = ?1 ORDER BY uses DESC, last DESC LIMIT ?2";
 
-void run(sqlite::Database& db, std::string_view sql) {
+Status run(sqlite::Database& db, std::string_view sql) {
   sqlite::Query query(db, sql);
-  query.step();
+  if (!query || query.step() != SQLITE_DONE) return fail(db.error_text());
+  return success();
+}
+
+// Whether the list holds `key`; SQLite's message when it cannot tell.
+Result<bool> has_key(sqlite::Database& db, List list, std::string_view key) {
+  sqlite::Query query(db, list_statement(kHas, list));
+  if (!query || !query.bind(1, key)) return fail(db.error_text());
+  const int rc = query.step();
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return fail(db.error_text());
+}
+
+Result<std::int64_t> checked_count(sqlite::Database& db, std::string_view sql) {
+  sqlite::Query query(db, sql);
+  if (!query || query.step() != SQLITE_ROW) return fail(db.error_text());
+  return query.integer(0).value_or(0);
+}
+
+// Rolls back the transaction after `error` and gives that error (ROLLBACK
+// may change the connection's message; SQLite may have rolled back already).
+Error abandon(sqlite::Database& db, std::string error) {
+  (void)db.exec("ROLLBACK");
+  return fail(std::move(error));
 }
 
 std::string_view header(List list) {
@@ -80,8 +109,13 @@ bool blank(std::string_view line) {
 Status UserData::add(List list, std::string_view key, std::string_view value) {
   auto checked = check(list, key, value);
   if (!checked) return fail(checked.error());
-  if (count(list) >= static_cast<std::int64_t>(kListCapacity)) return fail("full");
   const auto& [k, v] = checked.value();
+  // Replacing an entry is not growth: a full list still takes it.
+  if (count(list) >= static_cast<std::int64_t>(kListCapacity)) {
+    const auto has = has_key(db_, list, k);
+    if (!has) return fail(has.error());
+    if (!*has) return fail("full");
+  }
   sqlite::Query query(db_, list_statement(kAdd, list));
   if (!query || !query.bind(1, k) || !query.bind(2, v) || !query.bind(3, now()) ||
       query.step() != SQLITE_DONE) {
@@ -98,10 +132,11 @@ std::optional<std::string> UserData::get(List list, std::string_view key) const 
   return std::string(*value);
 }
 
-bool UserData::remove(List list, std::string_view key) {
+Status UserData::remove(List list, std::string_view key) {
   sqlite::Query query(db_, list_statement(kRemove, list));
-  if (!query || !query.bind(1, key) || query.step() != SQLITE_DONE) return false;
-  return sqlite3_changes(db_.handle()) > 0;
+  if (!query || !query.bind(1, key) || query.step() != SQLITE_DONE) return fail(db_.error_text());
+  if (sqlite3_changes(db_.handle()) == 0) return fail("absent");
+  return success();
 }
 
 std::vector<Entry> UserData::all(List list) const {
@@ -124,7 +159,7 @@ std::int64_t UserData::count(List list) const {
   return sqlite::single_integer(db_, list_statement(kCount, list));
 }
 
-void UserData::clear(List list) { run(db_, list_statement(kClear, list)); }
+Status UserData::clear(List list) { return run(db_, list_statement(kClear, list)); }
 
 std::vector<std::string> UserData::learned() const {
   std::vector<std::string> words;
@@ -138,22 +173,22 @@ std::vector<std::string> UserData::learned() const {
   return words;
 }
 
-void UserData::forget_learned() {
-  run(db_, kForgetLearned);
-  run(db_, kForgetPairs);
+Status UserData::forget_learned() {
+  if (auto begun = db_.exec("BEGIN IMMEDIATE"); !begun) return begun;
+  for (const std::string_view sql : {kForgetLearned, kForgetPairs}) {
+    if (auto done = run(db_, sql); !done) return abandon(db_, done.error());
+  }
+  if (auto committed = db_.exec("COMMIT"); !committed) return abandon(db_, committed.error());
+  return success();
 }
 
 bool UserData::learn_pair(std::string_view previous, std::string_view next) {
-  {
-    sqlite::Query count(db_, kCountPairs);
-    if (count && count.step() == SQLITE_ROW) {
-      if (count.integer(0).value_or(0) > kPairsCapacity - 1) return false;
-    }
-  }
   if (previous == next) return false;
-  sqlite::Query query(db_, kLearnPair);
+  const bool full = sqlite::single_integer(db_, kCountPairs) >= kPairsCapacity;
+  // A full table still counts the uses of the pairs it holds.
+  sqlite::Query query(db_, full ? kLearnPairAgain : kLearnPair);
   return query && query.bind(1, previous) && query.bind(2, next) && query.bind(3, now()) &&
-         query.step() == SQLITE_DONE;
+         query.step() == SQLITE_DONE && sqlite3_changes(db_.handle()) > 0;
 }
 
 std::vector<std::string> UserData::next_words(std::string_view previous, std::int64_t limit) const {
@@ -168,22 +203,35 @@ std::vector<std::string> UserData::next_words(std::string_view previous, std::in
   return words;
 }
 
-std::string UserData::export_list(List list) const {
+Result<std::string> UserData::export_list(List list) const {
   std::string text(header(list));
-  for (const Entry& entry : all(list)) {
-    text += entry.key;
+  sqlite::Query query(db_, list_statement(kAll, list));
+  if (!query) return fail(db_.error_text());
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    const auto key = query.text(0);
+    const auto value = query.text(1);
+    if (!key || !value) continue;  // not text: never written by this store
+    text += *key;
     if (list != List::Words) {
       text += '\t';
-      for (const char c : entry.value) text += c == '\n' ? ' ' : c;
+      for (const char c : *value) text += c == '\n' ? ' ' : c;
     }
     text += '\n';
   }
+  if (rc != SQLITE_DONE) return fail(db_.error_text());
   return text;
 }
 
-ImportCounts UserData::import_list(List list, std::string_view text) {
+Result<ImportCounts> UserData::import_list(List list, std::string_view text) {
   ImportCounts counts;
-  const bool in_transaction = db_.exec("BEGIN").ok();
+  auto reject = [&](const std::string& reason) {
+    ++counts.rejected;
+    ++counts.reasons[reason];
+  };
+  // Every line is read and checked before the write lock is taken, so the
+  // lock is held only for the inserts.
+  std::vector<std::pair<std::string, std::string>> entries;
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -202,19 +250,39 @@ ImportCounts UserData::import_list(List list, std::string_view text) {
       key = line.substr(0, split);
       value = line.substr(split + 1);
     }
-    if (add(list, key, value)) {
-      ++counts.added;
+    auto checked = check(list, key, value);
+    if (checked) {
+      entries.push_back(std::move(checked).value());
     } else {
-      ++counts.rejected;
+      reject(checked.error());
     }
   }
-  if (in_transaction && !db_.exec("COMMIT")) {
-    // Nothing of this import was stored: say so rather than report adds that
-    // were rolled back.
-    (void)db_.exec("ROLLBACK");
-    counts.rejected += counts.added;
-    counts.added = 0;
+  if (entries.empty()) return counts;
+
+  // IMMEDIATE: the lock is taken now, waiting for another writer up to the
+  // busy timeout; a deferred transaction would fail at its first insert
+  // without waiting.
+  if (auto begun = db_.exec("BEGIN IMMEDIATE"); !begun) return fail(begun.error());
+  const auto size = checked_count(db_, list_statement(kCount, list));
+  if (!size) return abandon(db_, size.error());
+  std::int64_t entries_now = *size;
+  const std::int64_t added_at = now();
+  for (const auto& [key, value] : entries) {
+    const auto has = has_key(db_, list, key);
+    if (!has) return abandon(db_, has.error());
+    if (!*has && entries_now >= static_cast<std::int64_t>(kListCapacity)) {
+      reject("full");
+      continue;
+    }
+    sqlite::Query insert(db_, list_statement(kAdd, list));
+    if (!insert || !insert.bind(1, key) || !insert.bind(2, value) || !insert.bind(3, added_at) ||
+        insert.step() != SQLITE_DONE) {
+      return abandon(db_, db_.error_text());
+    }
+    if (!*has) ++entries_now;
+    ++counts.added;
   }
+  if (auto committed = db_.exec("COMMIT"); !committed) return abandon(db_, committed.error());
   return counts;
 }
 

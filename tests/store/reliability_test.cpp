@@ -94,7 +94,7 @@ TEST(Reliability, KilledImportIsAllOrNothing) {
     if (!user) return false;
     const char started = 's';
     if (::write(ready[1], &started, 1) != 1) return false;
-    user->import_list(List::Shortcuts, text);
+    (void)user->import_list(List::Shortcuts, text);
     return true;
   });
   char started = 0;

@@ -111,9 +111,11 @@ TEST_F(UserStore, LearnedListIsCappedAt50000) {
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
       "INSERT INTO learned SELECT 'w' || i, 1, 0 FROM n;");
   EXPECT_EQ(user.learned_count(), 50000);
-  EXPECT_FALSE(user.learn("আমি"));
-  EXPECT_FALSE(user.learn("তুমি"));
-  EXPECT_EQ(uses("আমি"), 1);
+  EXPECT_EQ(user.learn_word("তুমি").error(), "full");
+  // A word already learned still counts its uses, so ranking by use goes on.
+  EXPECT_TRUE(user.learn("আমি"));
+  EXPECT_EQ(uses("আমি"), 2);
+  EXPECT_EQ(user.learned_count(), 50000);
 }
 
 TEST_F(UserStore, WordsStartingWithOwnWordsFirstThenLearned) {
@@ -159,7 +161,7 @@ TEST(UserOpen, FailuresGiveSQLiteText) {
 TEST(UserOpen, ReadOnlyStoreAnswersEmptyAndRefusesWrites) {
   TempDir folder;
   const std::string path = folder.file("bare.sqlite");
-  sql(path, "CREATE TABLE other (x);");
+  sql(path, "CREATE TABLE words (key TEXT PRIMARY KEY, value TEXT, added INTEGER);");
   auto user = UserData::open_read_only(path);
   ASSERT_TRUE(user.ok()) << user.error();
   EXPECT_TRUE(user->words_starting_with("ক", 5).empty());

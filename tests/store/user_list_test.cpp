@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{List::Words, "ami", "", "bangla"},
         CheckCase{List::Words, "আমি", "a\tb", "value"},  // value rule before script rule
         CheckCase{List::Words, "\xE0\xA6", "", "key"},
-        CheckCase{List::Shortcuts, "ab", "\xFF", "value"}));
+        CheckCase{List::Shortcuts, "ab", "\xFF", "value"},
+        // Keys the list text would read back as comments, or without their mark.
+        CheckCase{List::Shortcuts, "#sig", "x", "comment"},
+        CheckCase{List::Autocorrect, " #x", "y", "comment"},
+        CheckCase{List::Autocorrect, "\uFEFFab", "y", "comment"},
+        CheckCase{List::Choices, "//a", "আ", "comment"},
+        CheckCase{List::Shortcuts, "//a", "x", "", "//a", "x"},
+        CheckCase{List::Autocorrect, "a#", "y", "", "a#", "y"}));
 
 TEST(Donatable, BengaliLettersOnly) {
   const std::pair<std::string, bool> cases[] = {
@@ -127,36 +135,41 @@ TEST_F(Lists, AddGetRemoveAll) {
   EXPECT_FALSE(user().remove(List::Shortcuts, "nothing"));
   EXPECT_TRUE(user().remove(List::Shortcuts, "bd"));
   EXPECT_FALSE(user().remove(List::Shortcuts, "bd"));
-  user().clear(List::Shortcuts);
+  EXPECT_EQ(user().remove(List::Shortcuts, "bd").error(), "absent");
+  ASSERT_TRUE(user().clear(List::Shortcuts).ok());
   EXPECT_EQ(user().count(List::Shortcuts), 0);
 }
 
-TEST_F(Lists, FullListRefusesEvenExistingKeys) {
+TEST_F(Lists, FullListTakesOnlyKeysItHolds) {
   ASSERT_TRUE(user().add(List::Autocorrect, "teh", "the").ok());
   sql(path_,
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
       "INSERT INTO autocorrect SELECT 'k' || i, 'v', 0 FROM n;");
-  for (const char* key : {"teh", "new"}) {
-    const auto added = user().add(List::Autocorrect, key, "x");
-    ASSERT_FALSE(added.ok());
-    EXPECT_EQ(added.error(), "full");
-  }
-  EXPECT_EQ(user().get(List::Autocorrect, "teh"), "the");
-  const ImportCounts counts = user().import_list(List::Autocorrect, "a\tb\nc\td\n");
-  EXPECT_EQ(counts.added, 0u);
-  EXPECT_EQ(counts.rejected, 2u);
+  const auto added = user().add(List::Autocorrect, "new", "x");
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.error(), "full");
+  // Replacing an entry is not growth.
+  ASSERT_TRUE(user().add(List::Autocorrect, "teh", "thé").ok());
+  EXPECT_EQ(user().get(List::Autocorrect, "teh"), "thé");
+  const auto counts = user().import_list(List::Autocorrect, "a\tb\nk7\tseven\nc\td\n");
+  ASSERT_TRUE(counts.ok()) << counts.error();
+  EXPECT_EQ(counts->added, 1u);
+  EXPECT_EQ(counts->rejected, 2u);
+  EXPECT_EQ(counts->reasons, (std::map<std::string, std::size_t>{{"full", 2}}));
+  EXPECT_EQ(user().get(List::Autocorrect, "k7"), "seven");
+  EXPECT_EQ(user().count(List::Autocorrect), 50000);
   EXPECT_EQ(user().add(List::Words, "আমি", "").ok(), true);  // other lists have room
 }
 
 TEST_F(Lists, ExportWritesHeaderAndOneLinePerEntry) {
-  EXPECT_EQ(user().export_list(List::Words), "# Varnel words \u00B7 one entry per line\n");
+  EXPECT_EQ(*user().export_list(List::Words), "# Varnel words \u00B7 one entry per line\n");
   ASSERT_TRUE(user().add(List::Autocorrect, "addr", "Dhaka\n1205").ok());
   ASSERT_TRUE(user().add(List::Autocorrect, "ab", "x").ok());
-  EXPECT_EQ(user().export_list(List::Autocorrect),
+  EXPECT_EQ(*user().export_list(List::Autocorrect),
             "# Varnel autocorrect \u00B7 one entry per line, a tab between the two parts\n"
             "ab\tx\naddr\tDhaka 1205\n");
   ASSERT_TRUE(user().add(List::Words, "আমি", "").ok());
-  EXPECT_EQ(user().export_list(List::Words), "# Varnel words \u00B7 one entry per line\nআমি\n");
+  EXPECT_EQ(*user().export_list(List::Words), "# Varnel words \u00B7 one entry per line\nআমি\n");
 }
 
 struct ImportCase {
@@ -172,9 +185,10 @@ class Import : public Lists, public ::testing::WithParamInterface<ImportCase> {}
 
 TEST_P(Import, FollowsTheLineRules) {
   const ImportCase& c = GetParam();
-  const ImportCounts counts = user().import_list(c.list, c.text);
-  EXPECT_EQ(counts.added, c.added);
-  EXPECT_EQ(counts.rejected, c.rejected);
+  const auto counts = user().import_list(c.list, c.text);
+  ASSERT_TRUE(counts.ok()) << counts.error();
+  EXPECT_EQ(counts->added, c.added);
+  EXPECT_EQ(counts->rejected, c.rejected);
   std::vector<std::pair<std::string, std::string>> entries;
   for (const Entry& e : user().all(c.list)) entries.emplace_back(e.key, e.value);
   EXPECT_EQ(entries, c.entries);
@@ -193,12 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ChoicesSplitAtSpace", List::Choices, "ami আমি\r\n// note\n", 1, 0, {{"ami", "আমি"}}},
         ImportCase{"SlashesAreAKeyElsewhere", List::Shortcuts, "// note\n", 0, 1, {}},
         ImportCase{"SecondTabStaysInValue", List::Shortcuts, "k\tone\ttwo\n", 0, 1, {}},
-        ImportCase{"IndentedHashIsNotAComment",
+        // An indented "#" is not a comment line, but a key that export would
+        // write as one.
+        ImportCase{"IndentedHashKeyIsRefused",
                    List::Autocorrect,
-                   "  #x\ty\n#z\tw\n",
+                   "  #x\ty\n#z\tw\nok\tfine\n",
                    1,
-                   0,
-                   {{"#x", "y"}}},
+                   1,
+                   {{"ok", "fine"}}},
         ImportCase{"NoTabMeansEmptyValue", List::Autocorrect, "teh\nab\tcd", 1, 1, {{"ab", "cd"}}},
         ImportCase{"RepeatedKeyReplaces", List::Autocorrect, "ab\tx\nab\ty\n", 2, 0, {{"ab", "y"}}},
         ImportCase{"IllFormedLineRejected",
@@ -228,7 +244,7 @@ TEST_F(Lists, PairsAndLearnedWords) {
   for (const char* word : {"তুমি", "আমি", "আমি", "সে", "আমি", "তুমি"})
     ASSERT_TRUE(user().learn(word));
   EXPECT_EQ(user().learned(), (Words{"আমি", "তুমি", "সে"}));
-  user().forget_learned();
+  ASSERT_TRUE(user().forget_learned().ok());
   EXPECT_TRUE(user().learned().empty());
   EXPECT_TRUE(user().next_words("আমি", 10).empty());
 }
@@ -237,10 +253,12 @@ TEST_F(Lists, PairsAreCappedAt200000) {
   sql(path_,
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
       "INSERT INTO pairs SELECT 'p', 'n' || i, 1, 0 FROM n;");
-  EXPECT_FALSE(user().learn_pair("p", "n1"));
-  EXPECT_EQ(testing::sql_integer(path_, "SELECT uses FROM pairs WHERE next = 'n1'"), 1);
-  sql(path_, "DELETE FROM pairs WHERE next = 'n2'");
+  EXPECT_FALSE(user().learn_pair("p", "new"));
+  // A pair already recorded still counts its uses.
   EXPECT_TRUE(user().learn_pair("p", "n1"));
+  EXPECT_EQ(testing::sql_integer(path_, "SELECT uses FROM pairs WHERE next = 'n1'"), 2);
+  sql(path_, "DELETE FROM pairs WHERE next = 'n2'");
+  EXPECT_TRUE(user().learn_pair("p", "new"));
 }
 
 }  // namespace
