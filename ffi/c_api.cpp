@@ -13,8 +13,21 @@ struct VarnelSession {
   std::vector<std::string> rows;
   std::string commit;
   std::string preedit;
+  // Rows settings calls took away while the caller may still hold them; they
+  // live until the next call that hands out output. (Moving a row list keeps
+  // its strings where they are.)
+  std::vector<std::vector<std::string>> retired_rows;
+  // A word a settings call ended, committed by the next call that hands out
+  // output.
+  std::string pending_commit;
 
   int put(varnel::Output out, const char** commit_out, const char** preedit_out);
+  // Before a settings change: ends the word being composed (kept for the next
+  // output) and keeps the handed-out rows alive.
+  void end_word_for_settings();
+  void retire_rows();
+  // After a settings change: the rows the session now offers.
+  void refresh_rows();
 };
 
 namespace {
@@ -28,13 +41,29 @@ std::string cstring(std::string text) {
 }  // namespace
 
 int VarnelSession::put(varnel::Output out, const char** commit_out, const char** preedit_out) {
-  commit = cstring(std::move(out.commit));
+  commit = cstring(std::move(pending_commit) + std::move(out.commit));
+  pending_commit.clear();
+  retired_rows.clear();
   preedit = cstring(std::move(out.preedit));
   rows.clear();
   for (std::string& row : session.candidates()) rows.push_back(cstring(std::move(row)));
   if (commit_out != nullptr) *commit_out = commit.c_str();
   if (preedit_out != nullptr) *preedit_out = preedit.c_str();
   return out.handled ? 1 : 0;
+}
+
+void VarnelSession::end_word_for_settings() {
+  pending_commit += session.reset().commit;
+  retire_rows();
+}
+
+void VarnelSession::retire_rows() {
+  if (!rows.empty()) retired_rows.push_back(std::move(rows));
+  rows.clear();
+}
+
+void VarnelSession::refresh_rows() {
+  for (std::string& row : session.candidates()) rows.push_back(cstring(std::move(row)));
 }
 
 extern "C" {
@@ -78,9 +107,8 @@ int varnel_session_move(VarnelSession* session, int forward, const char** commit
 
 int varnel_session_pick(VarnelSession* session, int index, const char** commit,
                         const char** preedit) {
-  if (session == nullptr) return 0;
-  const auto i = static_cast<std::size_t>(index < 0 ? 0 : index);
-  return session->put(session->session.pick(i), commit, preedit);
+  if (session == nullptr || index < 0) return 0;
+  return session->put(session->session.pick(static_cast<std::size_t>(index)), commit, preedit);
 }
 
 int varnel_session_row_count(const VarnelSession* session) {
@@ -89,8 +117,8 @@ int varnel_session_row_count(const VarnelSession* session) {
 }
 
 const char* varnel_session_row(const VarnelSession* session, int index) {
-  if (session == nullptr) return nullptr;
-  const auto i = static_cast<std::size_t>(index < 0 ? 0 : index);
+  if (session == nullptr || index < 0) return nullptr;
+  const auto i = static_cast<std::size_t>(index);
   return i < session->rows.size() ? session->rows[i].c_str() : nullptr;
 }
 
@@ -118,22 +146,28 @@ int varnel_session_apply_settings(VarnelSession* session, const char* settings_j
   if (session == nullptr || settings_json == nullptr || !varnel::utf8::valid(settings_json)) {
     return 0;
   }
+  // A document that cannot be read changes nothing, the word included.
+  if (!varnel::read_settings(settings_json)) return 0;
+  session->end_word_for_settings();
   const bool applied = session->session.apply_settings(settings_json);
-  session->rows.clear();
+  session->refresh_rows();
   return applied ? 1 : 0;
 }
 
 void varnel_session_set_options(VarnelSession* session, int bangla_digits, int dari, int visarga) {
   if (session == nullptr) return;
+  session->end_word_for_settings();
   session->session.set_options(
       varnel::PhoneticOptions{bangla_digits != 0, dari != 0, visarga != 0});
-  session->rows.clear();
+  session->refresh_rows();
 }
 
 void varnel_session_set_private(VarnelSession* session, int on) {
   if (session == nullptr) return;
+  // The word stays; only its rows go (a private field shows none).
+  session->retire_rows();
   session->session.set_private(on != 0);
-  session->rows.clear();
+  session->refresh_rows();
 }
 
 const char* varnel_version(void) { return "0.2.1"; }

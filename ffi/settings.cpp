@@ -19,8 +19,10 @@ std::optional<SettingsDocument> read_settings(std::string_view document) {
   const nlohmann::json doc = nlohmann::json::parse(document, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return std::nullopt;
 
+  // Only an object is a settings document: `null`, `42` or `[]` is as
+  // unreadable as a syntax error, and changes nothing.
+  if (!doc.is_object()) return std::nullopt;
   SettingsDocument out;
-  if (!doc.is_object()) return out;
   if (const auto it = doc.find("layout"); it != doc.end() && it->is_string()) {
     out.settings.layout = it->get<std::string>();
   }

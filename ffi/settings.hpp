@@ -27,7 +27,7 @@ struct SettingsDocument {
 // Reads a settings document: leading byte-order marks are skipped, keys are
 // flat and dotted, only values of the expected JSON type are read, and every
 // missing or mistyped key takes its default. Nullopt when the text is not
-// valid JSON.
+// valid JSON or not a JSON object.
 std::optional<SettingsDocument> read_settings(std::string_view document);
 
 }  // namespace varnel

@@ -9,10 +9,17 @@
  *
  * Strings handed out belong to the session and stay valid until the next call
  * on the same session that hands out output (key, backspace, accept, cancel,
- * reset, move, pick) or until varnel_session_free. A NULL session, a NULL or
- * ill-formed UTF-8 string argument, or a rejected code point makes a call
- * return 0 (or NULL) without writing the out-parameters. Calls on one session
- * must not overlap.
+ * reset, move, pick) or until varnel_session_free; the settings calls never
+ * free them, although they change what the next row call answers. A NULL
+ * session, a NULL or ill-formed UTF-8 string argument, a negative row index
+ * or a rejected code point makes a call return 0 (or NULL) without writing
+ * the out-parameters. Calls on one session must not overlap.
+ *
+ * A settings call (apply_settings, set_options) in the middle of a word ends
+ * the word as typed, as reset does: nothing is lost, the word is handed back
+ * at the front of the commit text of the next call that hands out output, and
+ * the composition is empty until then. set_private keeps the word and only
+ * drops its rows.
  */
 #ifndef VARNEL_H
 #define VARNEL_H
@@ -50,6 +57,9 @@ int varnel_session_selected(const VarnelSession* session);
 /* Word stores and settings. */
 int varnel_session_load_dictionary(VarnelSession* session, const char* path);
 int varnel_session_open_user_data(VarnelSession* session, const char* path);
+/* Replaces every setting with the document's (missing keys take their
+ * defaults) and returns 1; returns 0 and changes nothing, the word included,
+ * when the document is not a JSON object. */
 int varnel_session_apply_settings(VarnelSession* session, const char* settings_json);
 /* Opens "user.sqlite" in `folder` (an older "user.db" there is renamed to it
  * first). The folder must exist. */

@@ -3,6 +3,7 @@
 // interface with a small dictionary.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,9 +101,8 @@ TEST_F(Rows, MoveAndPickWithoutRows) {
   EXPECT_EQ(std::string(preedit), "");  // reported empty although the word is still there
   EXPECT_EQ(varnel_session_row_count(s), 5);
   EXPECT_EQ(varnel_session_row(s, 9), nullptr);
-  EXPECT_EQ(std::string(varnel_session_row(s, -4)), varnel_session_row(s, 0));
   const std::string row0 = varnel_session_row(s, 0);
-  EXPECT_EQ(varnel_session_pick(s, -3, &commit, &preedit), 1);
+  EXPECT_EQ(varnel_session_pick(s, 0, &commit, &preedit), 1);
   EXPECT_EQ(std::string(commit), row0 + " ");
 }
 
@@ -156,8 +156,48 @@ TEST_F(Rows, PrivateModeAndOptionsEmptyTheRows) {
   EXPECT_GT(varnel_session_row_count(s), 0);
   varnel_session_set_options(s, 0, 1, 1);
   EXPECT_EQ(varnel_session_row_count(s), 0);
-  EXPECT_EQ(varnel_session_accept(s, &commit, &preedit), 0);  // the composition was discarded
-  EXPECT_EQ(std::string(commit), "");
+  // The options ended the word as typed; the next call hands it back.
+  EXPECT_EQ(varnel_session_accept(s, &commit, &preedit), 0);
+  EXPECT_EQ(std::string(commit), "কলাম");
+  EXPECT_EQ(std::string(preedit), "");
+}
+
+// Rows handed out before a settings call stay readable until the next call
+// that hands out output (run under AddressSanitizer, a freed row is an error).
+TEST_F(Rows, SettingsCallsNeverFreeHandedOutRows) {
+  using Change = void (*)(VarnelSession*);
+  const Change changes[] = {
+      [](VarnelSession* v) { varnel_session_set_private(v, 1); },
+      [](VarnelSession* v) { varnel_session_set_options(v, 1, 1, 1); },
+      [](VarnelSession* v) { EXPECT_EQ(varnel_session_apply_settings(v, "{}"), 1); },
+  };
+  for (const Change change : changes) {
+    varnel_session_set_private(s, 0);
+    varnel_session_reset(s, &commit, &preedit);
+    type(U"kol");
+    ASSERT_GE(varnel_session_row_count(s), 2);
+    const char* first = varnel_session_row(s, 0);
+    const char* second = varnel_session_row(s, 1);
+    const std::string expected_first = first;
+    const std::string expected_second = second;
+    change(s);
+    change(s);  // twice: the rows of the first call are kept as well
+    EXPECT_EQ(varnel_session_row_count(s), 0);
+    EXPECT_EQ(std::string(first), expected_first);
+    EXPECT_EQ(std::string(second), expected_second);
+  }
+}
+
+TEST_F(Rows, NegativeIndexesAnswerNothing) {
+  type(U"kol");
+  ASSERT_GT(varnel_session_row_count(s), 0);
+  EXPECT_EQ(varnel_session_row(s, -1), nullptr);
+  EXPECT_EQ(varnel_session_row(s, INT_MIN), nullptr);
+  commit = preedit = "untouched";
+  EXPECT_EQ(varnel_session_pick(s, -1, &commit, &preedit), 0);
+  EXPECT_EQ(varnel_session_pick(s, INT_MIN, &commit, &preedit), 0);
+  EXPECT_EQ(std::string(commit), "untouched");
+  EXPECT_GT(varnel_session_row_count(s), 0);  // the word and its rows are still there
 }
 
 TEST_F(Rows, FailedDictionaryLoadKeepsTheOldOne) {
@@ -245,7 +285,12 @@ TEST_F(Settings, Documents) {
       {"\xEF\xBB\xBF\xEF\xBB\xBF{\"typing.dari\": false}", 1, U"ami.", "আমি."},
       {R"({"typing.dari": "false"})", 1, U"ami.", "আমি।"},  // only booleans are read
       {R"({"typing": {"dari": false}})", 1, U"ami.", "আমি।"},
-      {"[1, 2]", 1, U"ami.", "আমি।"},
+      {R"({"typing.dari": false})", 1, U"ami.", "আমি."},
+      // Not an object: refused like invalid JSON, and the settings stay.
+      {"[1, 2]", 0, U"ami.", "আমি."},
+      {"null", 0, U"ami.", "আমি."},
+      {"42", 0, U"ami.", "আমি."},
+      {"{}", 1, U"ami.", "আমি।"},
       {R"({"typing.bangla_digits": true})", 1, U"a5", "আ৫"},
       {R"({"layout": "Jatiya"})", 1, U"ami", "আমি"},
       {R"({"layout": "jatiya"})", 1, U"jh", "কা"},
@@ -281,11 +326,23 @@ TEST_F(Settings, FixedLayoutTypesTheShiftLevel) {
   EXPECT_EQ(typed(U"jA"), "কৗ");  // the same key at the shift level
 }
 
-TEST_F(Settings, OptionsTakeEffectAndDiscardTheWord) {
+TEST_F(Settings, OptionsTakeEffectAndEndTheWord) {
   varnel_session_key(s, 'k', &commit, &preedit);
   varnel_session_set_options(s, 1, 0, 1);
-  EXPECT_EQ(typed(U"5"), "৫");
+  EXPECT_EQ(typed(U"5"), "ক৫");  // the word typed before the change comes first
   EXPECT_EQ(typed(U"a."), "আ.");
+}
+
+TEST_F(Settings, ADocumentInTheMiddleOfAWordCommitsItOnTheNextCall) {
+  for (char32_t c : std::u32string_view(U"kor")) varnel_session_key(s, c, &commit, &preedit);
+  // A refused document leaves the word alone.
+  EXPECT_EQ(varnel_session_apply_settings(s, "[]"), 0);
+  EXPECT_EQ(varnel_session_key(s, U'a', &commit, &preedit), 1);
+  EXPECT_EQ(std::string(preedit), "করা");
+  ASSERT_EQ(varnel_session_apply_settings(s, R"({"layout": "jatiya"})"), 1);
+  EXPECT_EQ(varnel_session_key(s, U'j', &commit, &preedit), 1);
+  EXPECT_EQ(std::string(commit), "করা");
+  EXPECT_EQ(std::string(preedit), "ক");
 }
 
 TEST_F(Settings, NoRowsWithAFixedLayout) {
