@@ -5,7 +5,8 @@
 //    per keystroke (run with --benchmark_repetitions=5 for the median);
 //  - Dictionary::open;
 //  - Dictionary::frequency (one lookup) and a full for_each_frequency scan;
-//  - UserData::words_starting_with on a store holding 10,000 learned words.
+//  - UserData::words_starting_with on a store holding 10,000 learned words;
+//  - UserData::import_list of 50,000 and of 200,000 lines.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -238,6 +239,34 @@ void BM_UserWordsStartingWith(benchmark::State& state) {
   state.counters["learned"] = static_cast<double>(user->learned_count());
 }
 BENCHMARK(BM_UserWordsStartingWith)->Unit(benchmark::kMicrosecond);
+
+// `varnel user import` of 50,000 shortcuts into a fresh store (the goal is at
+// most 2 s), and of 200,000 lines into a list with room for 50,000: the
+// write lock is held only while the rows are written.
+void BM_UserImport(benchmark::State& state) {
+  const auto lines = static_cast<int>(state.range(0));
+  std::string text;
+  for (int i = 0; i < lines; ++i)
+    text += "key" + std::to_string(i) + "\tvalue " + std::to_string(i) + "\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    UserStore store;
+    auto user = varnel::UserData::open(store.path());
+    state.ResumeTiming();
+    if (!user) {
+      state.SkipWithError(user.error().c_str());
+      return;
+    }
+    const auto counts = user->import_list(varnel::List::Shortcuts, text);
+    if (!counts) {
+      state.SkipWithError(counts.error().c_str());
+      return;
+    }
+    state.counters["added"] = static_cast<double>(counts->added);
+    state.counters["rejected"] = static_cast<double>(counts->rejected);
+  }
+}
+BENCHMARK(BM_UserImport)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

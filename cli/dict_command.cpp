@@ -6,11 +6,14 @@
 // The default dictionary is the one the build writes (data/CMakeLists.txt
 // compiles its paths in: VARNEL_DEFAULT_DICTIONARY in the build tree,
 // VARNEL_INSTALLED_DICTIONARY once installed).
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +50,11 @@ void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 void error(const std::string& message) { std::fprintf(stderr, "varnel: %s\n", message.c_str()); }
 
 std::optional<Dictionary> open_dictionary(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error(path + ": a folder, not a dictionary file");
+    return std::nullopt;
+  }
   auto dictionary = Dictionary::open(path);
   if (!dictionary) {
     error(path + ": " + dictionary.error());
@@ -58,10 +66,11 @@ std::optional<Dictionary> open_dictionary(const std::string& path) {
 std::string skipped(const SourceCounts& counts) {
   if (counts.skipped() == 0) return "";
   std::string text = " (skipped";
-  const std::pair<std::int64_t, const char*> reasons[] = {
+  const std::pair<std::int64_t, std::string> reasons[] = {
       {counts.not_utf8, "not UTF-8"},
       {counts.malformed, "not Bengali text or not a table row"},
-      {counts.duplicates, "repeated"}};
+      {counts.duplicates, "repeated"},
+      {counts.too_long, "longer than " + std::to_string(kMaxWordChars) + " characters"}};
   const char* separator = ": ";
   for (const auto& [n, reason] : reasons) {
     if (n == 0) continue;
@@ -88,6 +97,46 @@ std::string frequency_line(const FrequencyCounts& f) {
   }
   return text + (separator[0] == ',' ? ")\n" : "\n");
 }
+
+// While a dictionary is built, SIGINT and SIGTERM remove its temporary file
+// before the process ends as the signal says.
+class InterruptCleanup {
+ public:
+  InterruptCleanup() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+  }
+  ~InterruptCleanup() {
+    armed_ = 0;
+    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  InterruptCleanup(const InterruptCleanup&) = delete;
+  InterruptCleanup& operator=(const InterruptCleanup&) = delete;
+
+  TemporaryFileWatch watch() const {
+    return [](const char* path) {
+      armed_ = 0;
+      if (path == nullptr || std::strlen(path) >= sizeof path_) return;
+      std::strcpy(path_, path);
+      armed_ = 1;
+    };
+  }
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+
+  static void on_signal(int signal) {
+    if (armed_) ::unlink(path_);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+  }
+
+  static inline volatile std::sig_atomic_t armed_ = 0;
+  static inline char path_[4096] = {};
+  struct sigaction previous_[2] = {};
+};
 
 struct BuildOptions {
   std::string words;
@@ -166,7 +215,10 @@ int run_build(const BuildOptions& options) {
     };
   }
   const auto start = std::chrono::steady_clock::now();
-  const auto report = build_dictionary(sources, options.out, progress);
+  // Through a symbolic link, the file it names is rebuilt and the link stays.
+  const std::string out = link_target(options.out);
+  InterruptCleanup cleanup;
+  const auto report = build_dictionary(sources, out, progress, cleanup.watch());
   if (!report) {
     error(report.error());
     return 1;
@@ -281,12 +333,14 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
     print(out);
   });
 
-  auto* contains = dict.add_subcommand("contains", "Exit 0 when WORD is in the dictionary, else 1");
+  auto* contains = dict.add_subcommand(
+      "contains", "Exit 0 when WORD is in the dictionary, 1 when not, 2 on errors");
   contains->add_option("--dictionary", *file, "Dictionary file (default: the built one)");
   contains->add_option("word", *text, "Bengali word")->required();
   contains->callback([file, text, &exit_code] {
+    // 1 answers the question; 2 says it could not be asked.
     const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
-    exit_code = dictionary && dictionary->contains(*text) ? 0 : 1;
+    exit_code = !dictionary ? 2 : dictionary->contains(*text) ? 0 : 1;
   });
 
   auto* path = dict.add_subcommand("path", "Print where the default dictionary is");

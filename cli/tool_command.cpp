@@ -84,7 +84,10 @@ void add_taka(CLI::App& app, int& exit_code) {
     }
     const auto result = taka(*text);
     if (!result) {
-      std::fputs("varnel: not an amount\n", stderr);
+      std::fputs(
+          "varnel: not an amount: give at most 999,999,999 taka, with at most two paisa "
+          "digits after the point\n",
+          stderr);
       exit_code = 1;
       return;
     }

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <unordered_set>
@@ -94,6 +97,8 @@ WordList read_words(std::string_view text) {
     if (line.empty()) return;
     if (!utf8::valid(line)) {
       ++list.counts.not_utf8;
+    } else if (utf8::decode(line).size() > kMaxWordChars) {
+      ++list.counts.too_long;
     } else if (!bengali_word(line)) {
       ++list.counts.malformed;
     } else {
@@ -160,9 +165,13 @@ Table read_table(std::string_view text, bool (*value_ok)(std::string_view)) {
 // Removes the temporary file unless the build got as far as renaming it.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  TemporaryFile(std::string path, const TemporaryFileWatch& watch)
+      : path_(std::move(path)), watch_(watch) {
+    if (watch_) watch_(path_.c_str());
+  }
   ~TemporaryFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
+    if (watch_) watch_(nullptr);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -171,7 +180,19 @@ class TemporaryFile {
 
  private:
   std::string path_;
+  const TemporaryFileWatch& watch_;
 };
+
+// Leaves out of `more` the words the main list holds, counting them as
+// repeated: each word is in one table, and counted once.
+void drop_main_words(WordList& more, const WordList& words) {
+  std::vector<std::string_view> kept;
+  kept.reserve(more.words.size());
+  std::set_difference(more.words.begin(), more.words.end(), words.words.begin(), words.words.end(),
+                      std::back_inserter(kept));
+  more.counts.duplicates += static_cast<std::int64_t>(more.words.size() - kept.size());
+  more.words = std::move(kept);
+}
 
 Status insert_pair(sqlite::Database& db, std::string_view sql, std::string_view a,
                    std::string_view b) {
@@ -414,20 +435,28 @@ Status write_frequencies(sqlite::Database& db, const FrequencyTable& table) {
 
 Status sync_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open " + path + " to flush it");
+  if (fd < 0) return fail("cannot open " + path + " to flush it: " + std::strerror(errno));
   const int rc = ::fsync(fd);
+  const int error = errno;
   ::close(fd);
-  if (rc != 0) return fail("cannot flush " + path);
+  if (rc != 0) return fail("cannot flush " + path + ": " + std::strerror(error));
   return success();
 }
 
 }  // namespace
 
 Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
-                                     const BuildProgress& progress) {
+                                     const BuildProgress& progress,
+                                     const TemporaryFileWatch& watch) {
   const WordList words = read_words(sources.words);
+  if (words.words.empty()) {
+    return fail("the word list holds no Bengali word; nothing was written to " + out);
+  }
   std::optional<WordList> more;
-  if (sources.more) more = read_words(*sources.more);
+  if (sources.more) {
+    more = read_words(*sources.more);
+    drop_main_words(*more, words);
+  }
   std::optional<Table> autocorrect;
   if (sources.autocorrect) autocorrect = read_table(*sources.autocorrect, phonetic_text);
   std::optional<Table> suffixes;
@@ -443,9 +472,11 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
 
   std::string name = out + ".XXXXXX";
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return fail("cannot create a temporary file beside " + out);
+  if (fd < 0) {
+    return fail("cannot create a temporary file beside " + out + ": " + std::strerror(errno));
+  }
   ::close(fd);
-  TemporaryFile temporary(name);
+  TemporaryFile temporary(name, watch);
   {
     auto opened = sqlite::Database::open(temporary.path(), SQLITE_OPEN_READWRITE);
     if (!opened) return fail(opened.error());
@@ -463,7 +494,7 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
   // mkstemp creates the file for its owner only; a dictionary is for all.
   ::chmod(temporary.path().c_str(), 0644);
   if (std::rename(temporary.path().c_str(), out.c_str()) != 0) {
-    return fail("cannot move the new dictionary to " + out);
+    return fail("cannot move the new dictionary to " + out + ": " + std::strerror(errno));
   }
   temporary.release();
 

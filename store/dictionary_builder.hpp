@@ -4,6 +4,7 @@
 // frequency lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,10 @@ struct FrequencyList {
   std::string text;
 };
 
+// The longest word a word list may hold, in characters; the longest Bengali
+// words are about 25.
+inline constexpr std::size_t kMaxWordChars = 64;
+
 struct DictionarySources {
   std::string words;
   std::optional<std::string> more;
@@ -42,8 +47,10 @@ struct SourceCounts {
   std::int64_t written = 0;
   std::int64_t not_utf8 = 0;    // ill-formed UTF-8
   std::int64_t malformed = 0;   // not Bengali text, or not a well-formed table row
-  std::int64_t duplicates = 0;  // same word or roman key as an earlier line
-  std::int64_t skipped() const { return not_utf8 + malformed + duplicates; }
+  std::int64_t duplicates = 0;  // same word or roman key as an earlier line (or, in `more`,
+                                // a word of the main list)
+  std::int64_t too_long = 0;    // a word longer than kMaxWordChars
+  std::int64_t skipped() const { return not_utf8 + malformed + duplicates + too_long; }
 };
 
 // What one frequency list gave.
@@ -71,8 +78,13 @@ struct BuildReport {
 // Called now and then while words are written: (lines done, lines in all).
 using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
+// Called with the temporary file's path when it is created, and with nullptr
+// once it is renamed or removed (so a signal handler can remove it).
+using TemporaryFileWatch = std::function<void(const char* path)>;
+
 // Writes the dictionary to a temporary file beside `out` and renames it into
-// place, so a failed build never leaves a partial file at `out`. Tables:
+// place, so a failed build never leaves a partial file at `out`. A word list
+// that gives no word is refused before anything is written. Tables:
 // meta ("format", "version", and "license"/"snapshot" when given), words, and
 // more/autocorrect/suffixes when their source is given; all WITHOUT ROWID and
 // keyed by their text. A word-list line is cut at the first "/", tab or space
@@ -89,6 +101,7 @@ using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>
 // describe the lists. `words` and `more` are as without frequency lists.
 // Fails on a frequency list whose name is unknown or given twice.
 Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
-                                     const BuildProgress& progress = {});
+                                     const BuildProgress& progress = {},
+                                     const TemporaryFileWatch& watch = {});
 
 }  // namespace varnel

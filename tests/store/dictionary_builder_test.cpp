@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +54,8 @@ TEST(DictionaryBuilder, WritesEveryTableAndCountsSkippedLines) {
   EXPECT_EQ(report->words.duplicates, 1);
   EXPECT_EQ(report->words.not_utf8, 1);
   EXPECT_EQ(report->words.malformed, 1);
-  EXPECT_EQ(report->more.written, 2);
+  EXPECT_EQ(report->more.written, 1);  // আমি is a word of the main list
+  EXPECT_EQ(report->more.duplicates, 1);
   EXPECT_EQ(report->autocorrect.written, 2);
   EXPECT_EQ(report->autocorrect.malformed, 3);  // upper case, no tab, two tabs
   EXPECT_EQ(report->autocorrect.duplicates, 1);
@@ -71,7 +73,7 @@ TEST(DictionaryBuilder, WritesEveryTableAndCountsSkippedLines) {
   const DictionaryInfo info = dictionary->info();
   EXPECT_EQ(info.license, "GPL-2");
   EXPECT_EQ(info.snapshot, std::nullopt);
-  EXPECT_EQ(info.words, 5);
+  EXPECT_EQ(info.words, 4);                // each word counted once
   EXPECT_EQ(files_in(folder.path()), 1u);  // no temporary file left
 }
 
@@ -200,6 +202,43 @@ TEST(DictionaryBuilder, FailedBuildLeavesNothingBehind) {
   EXPECT_FALSE(build_dictionary(words_only("আমি\n"), occupied).ok());
   EXPECT_EQ(files_in(folder.path()), 1u);
   EXPECT_EQ(read(occupied + "/keep"), "x");
+}
+
+// A list without a single word is refused before any file is made; a word
+// too long to be one is skipped and counted.
+TEST(DictionaryBuilder, RefusesAnEmptyListAndSkipsOverlongWords) {
+  TempDir folder;
+  const std::string out = folder.file("w.sqlite");
+  for (const char* words : {"", "\n\n", "12\nhello\n"}) {
+    const auto report = build_dictionary(words_only(words), out);
+    ASSERT_FALSE(report.ok()) << words;
+    EXPECT_NE(report.error().find("no Bengali word"), std::string::npos) << report.error();
+  }
+  EXPECT_EQ(files_in(folder.path()), 0u);
+
+  std::string longest;
+  for (std::size_t i = 0; i < kMaxWordChars; ++i) longest += "ক";
+  const auto report = build_dictionary(words_only("আমি\n" + longest + "\n" + longest + "ক\n"), out);
+  ASSERT_TRUE(report.ok()) << report.error();
+  EXPECT_EQ(report->words.written, 2);
+  EXPECT_EQ(report->words.too_long, 1);
+}
+
+// The watcher hears of the temporary file while it exists, and of its end.
+TEST(DictionaryBuilder, TellsTheWatcherAboutTheTemporaryFile) {
+  TempDir folder;
+  const std::string out = folder.file("w.sqlite");
+  std::vector<std::string> heard;
+  const auto report = build_dictionary(words_only("আমি\n"), out, {}, [&](const char* path) {
+    heard.push_back(path ? path : "(gone)");
+    if (path) {
+      EXPECT_TRUE(std::filesystem::exists(path));
+    }
+  });
+  ASSERT_TRUE(report.ok()) << report.error();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(heard[0].starts_with(out + "."));
+  EXPECT_EQ(heard[1], "(gone)");
 }
 
 // Our curated tables must build without a single skipped line.

@@ -1,12 +1,21 @@
-// The user store under other processes: concurrent learners and a writer
-// killed in the middle of an import. Real files, real processes.
+// The user store under other processes and hostile conditions: concurrent
+// learners and importers, a writer killed in the middle of an import, a
+// write lock held by someone else, a full disk, and files that are not a
+// store. Real files, real processes.
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/utf8.hpp"
@@ -16,6 +25,7 @@
 namespace varnel {
 namespace {
 
+using testing::sql;
 using testing::sql_integer;
 using testing::sql_text;
 using testing::TempDir;
@@ -111,6 +121,193 @@ TEST(Reliability, KilledImportIsAllOrNothing) {
   auto user = UserData::open(path);
   ASSERT_TRUE(user.ok()) << user.error();
   EXPECT_EQ(user->get(List::Shortcuts, "keep"), "kept");
+}
+
+std::string bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Files that hold other programs' tables are refused and left byte for byte
+// as they were; a store written before stores were marked is recognised by
+// its tables and keeps its rows.
+TEST(Reliability, ForeignFilesAreNeverWritten) {
+  TempDir folder;
+  const std::pair<const char*, const char*> foreign[] = {
+      {"other.sqlite", "CREATE TABLE words (a, b); INSERT INTO words VALUES (1, 2);"},
+      {"dictionary.sqlite",
+       "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
+       "CREATE TABLE words (word TEXT PRIMARY KEY) WITHOUT ROWID;"
+       "INSERT INTO words VALUES ('কলম');"},
+      {"marked.sqlite", "PRAGMA application_id = 7;"},
+      {"extra.sqlite",
+       "CREATE TABLE learned (key TEXT PRIMARY KEY, uses INTEGER NOT NULL, last INTEGER NOT "
+       "NULL) WITHOUT ROWID; CREATE TABLE settings (x);"},
+  };
+  for (const auto& [name, batch] : foreign) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.file(name);
+    sql(path, batch);
+    const std::string before = bytes(path);
+    for (const auto& opened : {UserData::open(path), UserData::open_read_only(path)}) {
+      ASSERT_FALSE(opened.ok());
+      EXPECT_EQ(opened.error(), kNotAStore);
+    }
+    EXPECT_EQ(bytes(path), before);
+    EXPECT_EQ(sql_text(path, "PRAGMA journal_mode"), "delete");
+  }
+
+  const std::string old = folder.file("old.sqlite");
+  sql(old,
+      "CREATE TABLE words (key TEXT PRIMARY KEY, value TEXT NOT NULL DEFAULT '', added INTEGER "
+      "NOT NULL) WITHOUT ROWID;"
+      "CREATE TABLE learned (key TEXT PRIMARY KEY, uses INTEGER NOT NULL, last INTEGER NOT NULL) "
+      "WITHOUT ROWID; INSERT INTO learned VALUES ('আমি', 4, 0);");
+  auto user = UserData::open(old);
+  ASSERT_TRUE(user.ok()) << user.error();
+  EXPECT_EQ(user->learned(), std::vector<std::string>{"আমি"});
+  EXPECT_EQ(sql_integer(old, "PRAGMA application_id"), 0x56524E55);
+}
+
+// Two imports at once: the second waits for the first's lock, and both store
+// everything they report.
+TEST(Reliability, ConcurrentImportsBothLand) {
+  TempDir folder;
+  const std::string path = folder.file("user.sqlite");
+  ASSERT_TRUE(UserData::open(path).ok());
+  constexpr int kEntries = 5000;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  auto importer = [&](const char* prefix) {
+    return [&, prefix] {
+      std::string text;
+      for (int i = 0; i < kEntries; ++i) text += prefix + std::to_string(i) + "\tvalue\n";
+      auto user = UserData::open(path);
+      char start = 0;
+      if (!user || ::read(go[0], &start, 1) != 1) return false;
+      const auto counts = user->import_list(List::Shortcuts, text);
+      return counts && counts->added == kEntries && counts->rejected == 0;
+    };
+  };
+  const pid_t first = spawn(importer("a"));
+  const pid_t second = spawn(importer("b"));
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);
+  EXPECT_EQ(exit_status(first), 0);
+  EXPECT_EQ(exit_status(second), 0);
+  ::close(go[0]);
+  ::close(go[1]);
+  EXPECT_EQ(sql_integer(path, "SELECT count(*) FROM shortcuts"), 2 * kEntries);
+}
+
+// While another connection holds the write lock, every change waits the busy
+// timeout and then fails with SQLite's reason, changing nothing.
+TEST(Reliability, HeldWriteLockFailsEveryChangeWithItsReason) {
+  TempDir folder;
+  const std::string path = folder.file("user.sqlite");
+  {
+    auto user = UserData::open(path);
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(user->add(List::Shortcuts, "bd", "Bangladesh").ok());
+    ASSERT_TRUE(user->learn("আমি"));
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  using Change = Status (*)(UserData&);
+  const std::pair<const char*, Change> changes[] = {
+      {"clear", [](UserData& u) { return u.clear(List::Shortcuts); }},
+      {"forget", [](UserData& u) { return u.forget_learned(); }},
+      {"remove", [](UserData& u) { return u.remove(List::Shortcuts, "bd"); }},
+      {"learn", [](UserData& u) { return u.learn_word("তুমি"); }},
+      {"add", [](UserData& u) { return u.add(List::Shortcuts, "x", "y"); }},
+      {"import",
+       [](UserData& u) {
+         const auto counts = u.import_list(List::Shortcuts, "k\tv\n");
+         return counts ? success() : Status(fail(counts.error()));
+       }},
+  };
+  // Each waits its busy timeout on its own connection, all at once.
+  std::vector<std::string> errors(std::size(changes));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    threads.emplace_back([&, i] {
+      auto user = UserData::open(path);
+      if (!user) {
+        errors[i] = "open: " + user.error();
+        return;
+      }
+      const Status status = changes[i].second(*user);
+      errors[i] = status ? "done" : status.error();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    EXPECT_EQ(errors[i], "database is locked") << changes[i].first;
+  }
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(sql_integer(path, "SELECT count(*) FROM shortcuts"), 1);
+  EXPECT_EQ(sql_integer(path, "SELECT count(*) FROM learned"), 1);
+}
+
+// A small tmpfs (needs the right to mount, as in CI): the disk fills up in
+// the middle of the work.
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=1m") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                   << "); the full-disk checks need root";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+  }
+  // Fills what is left of the disk.
+  void fill() {
+    std::ofstream filler(folder_.file("filler"), std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  TempDir folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDisk, ImportStoresAllOrNothingAndSaysSo) {
+  const std::string path = folder_.file("user.sqlite");
+  auto user = UserData::open(path);
+  ASSERT_TRUE(user.ok()) << user.error();
+  ASSERT_TRUE(user->add(List::Shortcuts, "keep", "kept").ok());
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "key" + std::to_string(i) + "\tsome value\n";
+  const auto counts = user->import_list(List::Shortcuts, text);
+  ASSERT_FALSE(counts.ok()) << "added " << counts->added;
+  EXPECT_EQ(counts.error(), "database or disk is full");
+  EXPECT_EQ(user->count(List::Shortcuts), 1);
+  EXPECT_EQ(sql_text(path, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(FullDisk, ClearOnAFullDiskFailsAndKeepsTheRows) {
+  const std::string path = folder_.file("user.sqlite");
+  auto user = UserData::open(path);
+  ASSERT_TRUE(user.ok()) << user.error();
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "key" + std::to_string(i) + "\tvalue\n";
+  ASSERT_TRUE(user->import_list(List::Shortcuts, text).ok());
+  ASSERT_TRUE(user->learn("আমি"));
+  fill();
+  const Status cleared = user->clear(List::Shortcuts);
+  ASSERT_FALSE(cleared.ok());
+  EXPECT_EQ(cleared.error(), "database or disk is full");
+  EXPECT_FALSE(user->forget_learned().ok());
+  EXPECT_EQ(user->count(List::Shortcuts), 2000);
+  EXPECT_EQ(user->learned_count(), 1);
+  std::filesystem::remove(folder_.file("filler"));
+  EXPECT_TRUE(user->clear(List::Shortcuts).ok());
+  EXPECT_EQ(user->count(List::Shortcuts), 0);
 }
 
 }  // namespace
