@@ -1,6 +1,8 @@
 #include "store/dictionary_builder.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -471,12 +474,24 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
   }
 
   std::string name = out + ".XXXXXX";
+  // No signal is taken between making the file and telling the watcher of
+  // it: a handler then would not know there is a file to remove.
+  sigset_t blocked;
+  sigset_t previous;
+  sigfillset(&blocked);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    return fail("cannot create a temporary file beside " + out + ": " + std::strerror(errno));
+  const int error = errno;
+  std::optional<TemporaryFile> made;
+  if (fd >= 0) {
+    ::close(fd);
+    made.emplace(name, watch);
   }
-  ::close(fd);
-  TemporaryFile temporary(name, watch);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (!made) {
+    return fail("cannot create a temporary file beside " + out + ": " + std::strerror(error));
+  }
+  TemporaryFile& temporary = *made;
   {
     auto opened = sqlite::Database::open(temporary.path(), SQLITE_OPEN_READWRITE);
     if (!opened) return fail(opened.error());

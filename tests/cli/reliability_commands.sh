@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# What the varnel command promises under failure: exit codes that tell the
+# truth, messages that give the reason, files that are not its own left alone,
+# backups and links kept. Run in a temporary folder; the full-disk and
+# read-only checks mount a small tmpfs and are skipped where that is not
+# allowed (they need root, as in CI).
+set -u
+varnel="$(realpath "$1")"
+work="$(mktemp -d)"
+mnt="$work/mnt"
+mkdir "$mnt"
+cleanup() {
+  mountpoint -q "$mnt" 2>/dev/null && umount "$mnt"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fails=0
+passes=0
+
+pass() { passes=$((passes + 1)); }
+fail() { echo "FAIL $*"; fails=$((fails + 1)); }
+
+# name, expected status, text stderr must contain, command...
+expect() {
+  local name="$1" status="$2" message="$3"
+  shift 3
+  "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  if [ "$code" -eq "$status" ] && { [ -z "$message" ] || grep -qF -- "$message" "$work/err"; }; then
+    pass
+  else
+    fail "$name: status $code (wanted $status), stderr [$(cat "$work/err")] (wanted [$message])"
+  fi
+}
+
+printf 'কলম\nকলা\n' > "$work/words.txt"
+"$varnel" dict build --words "$work/words.txt" -o "$work/d.sqlite" >/dev/null || fail "dict build"
+db="$work/user.sqlite"
+"$varnel" user --db "$db" add words "আমরা" || fail "user add"
+
+# ---- Output that cannot be written fails the command.
+if [ -w /dev/full ]; then
+  for args in "phonetic ami" "words 12" "taka 5" "numbers 12" "emoji cat" "keys ami" \
+              "layout show jatiya" "dict lookup --dictionary $work/d.sqlite ক" \
+              "user --db $db list words" "user --db $db export words" "user --db $db get words আমরা"; do
+    # shellcheck disable=SC2086
+    "$varnel" $args >/dev/full 2>"$work/err"
+    code=$?
+    if [ $code -eq 1 ] && grep -q "cannot write standard output: No space left on device" "$work/err"
+    then pass; else fail "$args > /dev/full: status $code, [$(cat "$work/err")]"; fi
+  done
+  printf 'ami\n' | "$varnel" type --no-dictionary >/dev/full 2>"$work/err"
+  code=$?
+  if [ $code -ne 0 ] && grep -q "No space left" "$work/err"; then pass; else
+    fail "type > /dev/full: status $code"; fi
+fi
+
+# ---- A folder among the inputs is one clear error, not a library exception.
+for args in "clean $work" "khipro $work ami" "layout check $work" \
+            "dict build --words $work -o $work/x.sqlite" "user --db $db import words $work"; do
+  # shellcheck disable=SC2086
+  expect "$args" 1 "cannot read $work: it is a folder" "$varnel" $args
+  grep -q "basic_filebuf" "$work/err" && fail "$args: [$(cat "$work/err")]"
+done
+expect "missing file" 1 "cannot read $work/none: No such file or directory" \
+  "$varnel" clean "$work/none"
+
+# ---- dict build and dict contains.
+: > "$work/empty.txt"
+expect "empty word list" 1 "no Bengali word" "$varnel" dict build --words "$work/empty.txt" -o "$work/e.sqlite"
+[ -e "$work/e.sqlite" ] && fail "an empty word list wrote a dictionary"
+{ head -c 300000 /dev/zero | tr '\0' 'x' | sed 's/x/ক/g'; echo; echo "কলম"; } > "$work/long.txt"
+out="$("$varnel" dict build --words "$work/long.txt" -o "$work/l.sqlite")"
+if [[ "$out" == *"words: 1 (skipped: 1 longer than 64 characters)"* ]]; then pass; else
+  fail "over-long word: [$out]"; fi
+printf 'কলম\nকাজ\n' > "$work/more.txt"
+out="$("$varnel" dict build --words "$work/words.txt" --more "$work/more.txt" -o "$work/m.sqlite")"
+if [[ "$out" == *"more: 1 (skipped: 1 repeated)"* ]] &&
+   [[ "$("$varnel" dict info "$work/m.sqlite")" == *"words: 3"* ]]; then pass; else
+  fail "--more repeats: [$out] [$("$varnel" dict info "$work/m.sqlite")]"; fi
+expect "dict contains: not found" 1 "" "$varnel" dict contains --dictionary "$work/d.sqlite" "নেই"
+expect "dict contains: a folder" 2 "a folder, not a dictionary file" \
+  "$varnel" dict contains --dictionary "$work" "কলম"
+expect "dict contains: missing" 2 "unable to open" \
+  "$varnel" dict contains --dictionary "$work/none.sqlite" "কলম"
+expect "dict info: a folder" 1 "a folder, not a dictionary file" "$varnel" dict info "$work"
+
+mkdir "$work/real"
+cp "$work/d.sqlite" "$work/real/target.sqlite"
+ln -s real/target.sqlite "$work/link.sqlite"
+"$varnel" dict build --words "$work/more.txt" -o "$work/link.sqlite" >/dev/null
+if [ -L "$work/link.sqlite" ] &&
+   "$varnel" dict contains --dictionary "$work/real/target.sqlite" "কাজ"; then pass; else
+  fail "dict build -o LINK replaced the link"; fi
+
+# An interrupted build leaves no temporary file behind.
+awk 'BEGIN { split("ক খ গ ঘ চ ছ জ ঝ ট ঠ ড ঢ ত থ দ ধ ন প ফ ব ভ ম য র ল শ স হ", a, " ");
+  for (i = 0; i < 400000; i++) { w = ""; n = i; do { w = w a[n % 28 + 1]; n = int(n / 28) } while (n > 0); print w "া" } }' \
+  > "$work/many.txt"
+for signal in INT TERM; do
+  "$varnel" dict build --words "$work/many.txt" -o "$work/big.sqlite" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 500); do
+    compgen -G "$work/big.sqlite.??????" >/dev/null && break
+    sleep 0.01
+  done
+  kill -"$signal" "$pid"
+  wait "$pid"
+  code=$?
+  if compgen -G "$work/big.sqlite.*" >/dev/null; then
+    fail "SIG$signal left $(ls "$work"/big.sqlite.*)"
+  elif [ -e "$work/big.sqlite" ]; then
+    echo "note: the build finished before SIG$signal arrived"
+  else
+    [ $code -gt 128 ] && pass || fail "SIG$signal: status $code"
+  fi
+done
+
+expect "taka above its limit" 1 "at most 999,999,999 taka" "$varnel" taka 1000000000
+
+# ---- The user store.
+cp "$work/d.sqlite" "$work/dict-copy.sqlite"
+before="$(md5sum < "$work/dict-copy.sqlite")"
+for args in "count words" "clear words" "list words" "add words আমি"; do
+  # shellcheck disable=SC2086
+  expect "user --db DICTIONARY $args" 1 "not a Varnel user store" \
+    "$varnel" user --db "$work/dict-copy.sqlite" $args
+done
+if [ "$(md5sum < "$work/dict-copy.sqlite")" == "$before" ] && [ ! -e "$work/dict-copy.sqlite-wal" ] &&
+   "$varnel" dict contains --dictionary "$work/dict-copy.sqlite" "কলম"; then pass; else
+  fail "the dictionary given as a user store was changed"; fi
+
+(cd "$work" && env -u HOME -u XDG_DATA_HOME "$varnel" user count words >/dev/null 2>"$work/err")
+code=$?
+if [ $code -eq 1 ] && grep -q "HOME" "$work/err" && [ ! -e "$work/.local" ]; then pass; else
+  fail "no HOME: status $code, [$(cat "$work/err")]"; fi
+
+printf 'ab\tx\nbad key\ty\n#c\tskipped as a comment\nnovalue\n' > "$work/import.txt"
+"$varnel" user --db "$db" import autocorrect "$work/import.txt" >"$work/out" 2>"$work/err"
+code=$?
+if [ $code -eq 1 ] && grep -q "added 1, rejected 2 (1 key: .*; 1 value: " "$work/out"; then pass; else
+  fail "import with rejections: status $code, [$(cat "$work/out")]"; fi
+expect "add a comment key" 1 "must not begin with #" "$varnel" user --db "$db" add shortcuts "#sig" "x"
+expect "remove a missing key" 1 'no entry "zz"' "$varnel" user --db "$db" remove shortcuts zz
+expect "learn a non-word" 1 "2 to 40 Bengali characters" "$varnel" user --db "$db" learn "abc"
+
+"$varnel" user --db "$db" export words -o "$work/backup.txt" || fail "export"
+ln -s backup.txt "$work/backup-link.txt"
+"$varnel" user --db "$db" add words "তোমরা"
+"$varnel" user --db "$db" export words -o "$work/backup-link.txt" || fail "export through a link"
+if [ -L "$work/backup-link.txt" ] && grep -q "তোমরা" "$work/backup.txt"; then pass; else
+  fail "export -o LINK replaced the link"; fi
+
+if mount -t tmpfs -o size=256k tmpfs "$mnt" 2>/dev/null; then
+  # A full disk keeps the previous backup whole.
+  "$varnel" user --db "$db" export words -o "$mnt/backup.txt" || fail "export to tmpfs"
+  saved="$(cat "$mnt/backup.txt")"
+  for i in $(seq 1 3000); do printf '%s\tএকটা লম্বা মান %s\n' "key$i" "$i"; done > "$work/many-shortcuts.txt"
+  "$varnel" user --db "$db" import shortcuts "$work/many-shortcuts.txt" >/dev/null || fail "import"
+  head -c 10m /dev/zero > "$mnt/filler" 2>/dev/null
+  expect "export to a full disk" 1 "No space left on device" \
+    "$varnel" user --db "$db" export shortcuts -o "$mnt/backup.txt"
+  if [ "$(cat "$mnt/backup.txt")" == "$saved" ] && ! compgen -G "$mnt/backup.txt.*" >/dev/null; then
+    pass; else fail "a failed export damaged the previous backup"; fi
+  rm -f "$mnt/filler"
+
+  # Read-only commands work on a store that cannot be written.
+  cp "$db" "$mnt/user.sqlite"
+  mount -o remount,ro "$mnt"
+  for args in "count words" "list words" "get words আমরা" "export words" "learned" "next আমরা"; do
+    # shellcheck disable=SC2086
+    expect "read-only $args" 0 "" "$varnel" user --db "$mnt/user.sqlite" $args
+  done
+  expect "read-only add" 1 "readonly" "$varnel" user --db "$mnt/user.sqlite" add words "কলম"
+  umount "$mnt"
+else
+  echo "skipped: cannot mount a tmpfs here (needs root) for the full-disk and read-only checks"
+fi
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]
