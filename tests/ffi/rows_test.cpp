@@ -175,16 +175,18 @@ TEST_F(Rows, SettingsCallsNeverFreeHandedOutRows) {
     varnel_session_set_private(s, 0);
     varnel_session_reset(s, &commit, &preedit);
     type(U"kol");
-    ASSERT_GE(varnel_session_row_count(s), 2);
-    const char* first = varnel_session_row(s, 0);
-    const char* second = varnel_session_row(s, 1);
-    const std::string expected_first = first;
-    const std::string expected_second = second;
+    // Every row, the long ones (কলকাতা) among them: their text is on the heap.
+    std::vector<const char*> held;
+    std::vector<std::string> expected;
+    for (int i = 0; i < varnel_session_row_count(s); ++i) {
+      held.push_back(varnel_session_row(s, i));
+      expected.emplace_back(held.back());
+    }
+    ASSERT_GE(held.size(), 4u);
     change(s);
     change(s);  // twice: the rows of the first call are kept as well
     EXPECT_EQ(varnel_session_row_count(s), 0);
-    EXPECT_EQ(std::string(first), expected_first);
-    EXPECT_EQ(std::string(second), expected_second);
+    for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(std::string(held[i]), expected[i]);
   }
 }
 
