@@ -21,6 +21,13 @@ KeyResult Phonetic::key(char32_t c) {
   return KeyEdit{std::string(edit.insert), edit.remove_chars};
 }
 
+KeyResult Phonetic::backspace() {
+  after_dari_ = false;
+  if (editor_.input().empty()) return std::nullopt;
+  const sutali::Edit edit = editor_.pop_char();
+  return KeyEdit{std::string(edit.insert), edit.remove_chars};
+}
+
 void Phonetic::reset() {
   editor_.put_non_char();
   after_dari_ = false;

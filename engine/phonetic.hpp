@@ -24,6 +24,9 @@ class Phonetic {
   static Phonetic with_options(PhoneticOptions options) { return Phonetic(options); }
 
   KeyResult key(char32_t c);
+  // Takes the last key of the word back: the edit that turns the composition
+  // into the one the word's other keys type. Empty when the word has no key.
+  KeyResult backspace();
   void reset();
   void set_options(PhoneticOptions options);
   const PhoneticOptions& options() const { return options_; }

@@ -40,6 +40,10 @@ KeyResult Engine::key(char32_t c) {
   return std::get<Fixed>(v_).key(key, shift);
 }
 
+KeyResult Engine::backspace() {
+  return std::visit([](auto& engine) { return engine.backspace(); }, v_);
+}
+
 void Engine::reset() {
   std::visit([](auto& engine) { engine.reset(); }, v_);
 }

@@ -27,6 +27,8 @@ class Engine {
   static Engine new_for(std::string_view layout_id, PhoneticOptions options);
 
   KeyResult key(char32_t c);
+  // Takes the word's last key back (see Phonetic::backspace).
+  KeyResult backspace();
   void reset();
   bool is_phonetic() const { return std::holds_alternative<Phonetic>(v_); }
 

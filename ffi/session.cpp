@@ -136,15 +136,10 @@ Output Session::backspace() {
     return Output{{}, {}, true};
   }
   if (keys_.empty()) return Output{{}, {}, false};
-  std::u32string keys = std::move(keys_);
-  keys_.clear();
-  text_.clear();
-  engine_ = Engine::new_for(settings_.layout, options_);
-  keys.pop_back();
-  for (char32_t k : keys) {
-    if (const KeyResult r = engine_.key(k)) apply(*r);
-    keys_.push_back(k);
-  }
+  // The engine takes its last key back: the composition becomes what the
+  // word's other keys type.
+  keys_.pop_back();
+  if (const KeyResult r = engine_.backspace()) apply(*r);
   refresh_rows();
   return Output{{}, utf8::encode(text_), true};
 }

@@ -63,6 +63,8 @@ char32_t last_char(std::string_view s) {
 
 char32_t conditional_lowercase(char32_t c) { return folds(c) ? c - U'A' + U'a' : c; }
 
+char fold(char byte) { return kFold[static_cast<unsigned char>(byte)]; }
+
 Parser Parser::new_phonetic() {
   static const Patterns patterns(phonetic_patterns());
   return Parser(&patterns);
@@ -72,31 +74,33 @@ void Parser::convert_into(std::string_view input, std::string& output) const {
   output.clear();
   std::string folded(input);
   for (char& ch : folded) ch = kFold[static_cast<unsigned char>(ch)];
-  const std::string_view text = folded;
   output.reserve(input.size() * 2);
-
   char32_t prev = U' ';
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const Patterns::Hit hit = patterns_->longest_match(text.substr(i));
-    if (hit.pattern == nullptr) {
-      const std::size_t start = i;
-      prev = next_char(text, i);
-      output.append(text.substr(start, i - start));
-      continue;
-    }
-    const std::size_t end = i + hit.length;
-    if (hit.pattern->rules.empty()) {
-      output.append(hit.pattern->replace);
-    } else {
-      std::size_t j = end;
-      const char32_t next = end < text.size() ? next_char(text, j) : U' ';
-      output.append(hit.pattern->select(prev, next));
-    }
-    prev = last_char(text.substr(i, hit.length));
-    i = end;
-  }
+  for (std::size_t i = 0; i < folded.size();) i = convert_token(folded, i, prev, output);
 }
+
+std::size_t Parser::convert_token(std::string_view text, std::size_t i, char32_t& prev,
+                                  std::string& output) const {
+  const Patterns::Hit hit = patterns_->longest_match(text.substr(i));
+  if (hit.pattern == nullptr) {
+    const std::size_t start = i;
+    prev = next_char(text, i);
+    output.append(text.substr(start, i - start));
+    return i;
+  }
+  const std::size_t end = i + hit.length;
+  if (hit.pattern->rules.empty()) {
+    output.append(hit.pattern->replace);
+  } else {
+    std::size_t j = end;
+    const char32_t next = end < text.size() ? next_char(text, j) : U' ';
+    output.append(hit.pattern->select(prev, next));
+  }
+  prev = last_char(text.substr(i, hit.length));
+  return end;
+}
+
+std::size_t Parser::lookahead() const { return patterns_->lookahead(); }
 
 std::string Parser::convert(std::string_view input) const {
   std::string out;

@@ -14,6 +14,10 @@ class Patterns;
 // keys of their own (D G I J N O R S T U Y Z).
 char32_t conditional_lowercase(char32_t c);
 
+// conditional_lowercase on one byte of UTF-8 text: ASCII bytes never occur
+// inside a multi-byte sequence, so folding byte by byte folds the text.
+char fold(char byte);
+
 class Parser {
  public:
   // A parser over the built-in table. The index is built once per process and
@@ -28,6 +32,19 @@ class Parser {
   // unchanged.
   void convert_into(std::string_view input, std::string& output) const;
   std::string convert(std::string_view input) const;
+
+  // One token of the case-folded text `folded` (see fold) starting at byte
+  // `i`: appends its conversion to `output`, sets `prev` (the roman character
+  // before the token, a space at the start) to the token's last character and
+  // returns the byte after the token. Converting token after token from 0
+  // with prev = ' ' is convert_into.
+  std::size_t convert_token(std::string_view folded, std::size_t i, char32_t& prev,
+                            std::string& output) const;
+
+  // How many bytes from a token's first byte its conversion can depend on
+  // (Patterns::lookahead): a token of ASCII text that starts at least this
+  // many bytes before the end converts the same whatever follows.
+  std::size_t lookahead() const;
 
   const Patterns& patterns() const { return *patterns_; }
 

@@ -22,6 +22,9 @@ Patterns::Patterns(std::span<const Pattern> patterns) {
     }
   }
   entries_ = std::move(unique);
+  for (const Entry& e : entries_) {
+    lookahead_ = std::max(lookahead_, e.key.size() + (e.pattern->rules.empty() ? 0 : 1));
+  }
 
   std::size_t symbols = 0;
   for (const Entry& e : entries_) {

@@ -39,6 +39,11 @@ class Patterns {
   // The longest key that is a prefix of `text`.
   Hit longest_match(std::string_view text) const;
 
+  // How many bytes from a key's start decide what a conversion emits there:
+  // longest_match reads no further than the longest key, and a pattern with
+  // context rules also sees the character after its key.
+  std::size_t lookahead() const { return lookahead_; }
+
  private:
   std::uint32_t child(std::uint32_t node, unsigned char byte) const {
     const std::uint8_t s = symbol_[byte];
@@ -46,6 +51,7 @@ class Patterns {
   }
 
   std::vector<Entry> entries_;
+  std::size_t lookahead_ = 0;
   // A trie over the keys' bytes. Bytes are mapped to small symbols (0: used
   // by no key) so that each node is a short row of child indexes; node 0 is
   // the root, and child index 0 means "none".

@@ -49,9 +49,10 @@ bool is_consonant_like(char32_t c) {
 KeyResult Fixed::key(char32_t key, bool shift, bool altgr) {
   std::optional<std::string> text = layout_.lookup(key, shift, altgr);
   if (!text) {
-    last_.reset();
+    reset();
     return std::nullopt;
   }
+  const std::optional<char32_t> before = last_;
   // Level texts are valid UTF-8 of 1 to 8 characters (the loader checks).
   const std::u32string chars = utf8::decode(*text);
   if (chars.size() == 1) {
@@ -61,20 +62,34 @@ KeyResult Fixed::key(char32_t key, bool shift, bool altgr) {
       // The virama typed just before is replaced.
       if (c == danda) {
         last_ = double_danda;
-        return edit(double_danda, 1);
+        return record(before, edit(double_danda, 1));
       }
       if (vowel) {
         last_ = vowel;
-        return edit(*vowel, 1);
+        return record(before, edit(*vowel, 1));
       }
     }
     if (vowel && (!last_ || !is_consonant_like(*last_))) {
       last_ = vowel;
-      return edit(*vowel, 0);
+      return record(before, edit(*vowel, 0));
     }
   }
   last_ = chars.back();
-  return KeyEdit{std::move(*text), 0};
+  return record(before, KeyEdit{std::move(*text), 0});
+}
+
+KeyEdit Fixed::record(std::optional<char32_t> before, KeyEdit edit) {
+  // A key erases at most the character typed just before it.
+  typed_.push_back(Typed{before, edit.erase > 0 ? before : std::nullopt, utf8::length(edit.text)});
+  return edit;
+}
+
+KeyResult Fixed::backspace() {
+  if (typed_.empty()) return std::nullopt;
+  const Typed t = typed_.back();
+  typed_.pop_back();
+  last_ = t.last;
+  return KeyEdit{t.erased ? utf8::encode(*t.erased) : std::string(), t.added};
 }
 
 }  // namespace varnel

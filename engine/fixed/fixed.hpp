@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "common/key_result.hpp"
 #include "engine/fixed/layout.hpp"
@@ -28,16 +29,35 @@ class Fixed {
   // Empty when the layout does not define it: the word ends there.
   KeyResult key(char32_t key, bool shift, bool altgr = false);
 
-  // Forgets the last character typed; the layout stays.
-  void reset() { last_.reset(); }
+  // Takes the last key typed since the word began back: the edit that undoes
+  // its edit. Empty when no key was typed.
+  KeyResult backspace();
+
+  // Forgets the keys typed; the layout stays.
+  void reset() {
+    last_.reset();
+    typed_.clear();
+  }
 
   const Layout& layout() const { return layout_; }
   // The last character this engine produced, if the previous key typed one.
   std::optional<char32_t> last() const { return last_; }
 
  private:
+  // What one typed key changed: the last character before it, the
+  // character it replaced (if any) and how many characters it added.
+  struct Typed {
+    std::optional<char32_t> last;
+    std::optional<char32_t> erased;
+    std::size_t added{};
+  };
+
+  // Remembers the key's edit (typed after `before`) for backspace.
+  KeyEdit record(std::optional<char32_t> before, KeyEdit edit);
+
   Layout layout_;
   std::optional<char32_t> last_;
+  std::vector<Typed> typed_;  // the keys of the word, for backspace
 };
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 // accept, cancel, reset and the danda.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,48 @@ TEST_F(Typing, StringsLiveUntilTheNextDelivery) {
   const char* shown = preedit;
   EXPECT_EQ(varnel_session_row_count(s), 0);  // a query delivers nothing
   EXPECT_EQ(std::string(shown), kor);
+}
+
+// Backspace takes one key back without typing the word again: after every
+// backspace the composition is what a fresh session shows for the keys still
+// in the word, with each engine, in words of a few hundred keys.
+TEST(Backspace, MatchesTypingTheRemainingKeysAgain) {
+  const std::string_view keys = "aeiouAEIOUkgcjTDtdnpbmrlshSNGRyYwxZ`^,;'[]/-=";
+  std::mt19937 rng(16);
+  for (const char* settings : {R"({})", R"({"layout": "jatiya"})", R"({"layout": "probhat"})"}) {
+    SCOPED_TRACE(settings);
+    VarnelSession* s = varnel_session_new();
+    ASSERT_EQ(varnel_session_apply_settings(s, settings), 1);
+    const char* commit = nullptr;
+    const char* preedit = nullptr;
+    std::u32string word;  // the keys of the composition
+    for (int step = 0; step < 1200; ++step) {
+      if (rng() % 4 != 0 || word.empty()) {
+        const char32_t c = keys[rng() % (step < 600 ? keys.size() : 20)];
+        varnel_session_key(s, c, &commit, &preedit);
+        // A key outside the word ends it (it is committed with the word).
+        if (*commit != '\0' || *preedit == '\0') {
+          word.clear();
+        } else {
+          word.push_back(c);
+        }
+        continue;
+      }
+      for (std::size_t k = 1 + rng() % 3; k > 0 && !word.empty(); --k) {
+        ASSERT_EQ(varnel_session_backspace(s, &commit, &preedit), 1);
+        word.pop_back();
+        VarnelSession* fresh = varnel_session_new();
+        varnel_session_apply_settings(fresh, settings);
+        const char* fresh_commit = nullptr;
+        const char* fresh_preedit = "";
+        for (const char32_t c : word) varnel_session_key(fresh, c, &fresh_commit, &fresh_preedit);
+        ASSERT_EQ(std::string(preedit), std::string(fresh_preedit)) << word.size() << " keys";
+        EXPECT_EQ(std::string(commit), "");
+        varnel_session_free(fresh);
+      }
+    }
+    varnel_session_free(s);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The editor: re-conversion after every key, reported as edits.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/utf8.hpp"
 #include "sutali/editor.hpp"
+#include "sutali/phonetic.hpp"
 #include "words.hpp"
 
 namespace sutali {
@@ -102,6 +105,67 @@ TEST(Editor, EditsReproduceTheConversion) {
       ASSERT_EQ(shown, editor.output());
     }
     EXPECT_TRUE(editor.put_non_char().ended);
+  }
+}
+
+// Keys and backspaces at random, in short words and in words of thousands of
+// keys: the output after every step is the one-shot conversion of the keys
+// still typed, and the edits rebuild it from the text shown before.
+TEST(Editor, KeysAndBackspacesMatchTheOneShotConversion) {
+  const Parser parser = Parser::new_phonetic();
+  std::mt19937 rng(16);
+  // Mostly whole keys of the table, so that the longest keys and the context
+  // rules meet every neighbour.
+  const std::span<const Pattern> table = phonetic_patterns();
+  for (const std::size_t length : {20u, 200u, 4000u}) {
+    for (int round = 0; round < 4; ++round) {
+      Editor editor = Editor::new_phonetic();
+      std::string keys;
+      std::string shown;
+      const auto apply = [&](const Edit& edit) {
+        ASSERT_FALSE(edit.ended);
+        ASSERT_LE(edit.remove_bytes, shown.size());
+        const std::string_view tail =
+            std::string_view(shown).substr(shown.size() - edit.remove_bytes);
+        ASSERT_EQ(varnel::utf8::length(tail), edit.remove_chars);
+        shown.resize(shown.size() - edit.remove_bytes);
+        shown.append(edit.insert);
+        ASSERT_EQ(editor.input(), keys);
+        ASSERT_EQ(editor.output(), shown);
+        // Comparing the whole word after every step is quadratic: in long
+        // words, compare at random steps and at the end.
+        if (keys.size() < 300 || rng() % 64 == 0) {
+          ASSERT_EQ(shown, parser.convert(keys)) << keys;
+        }
+      };
+      while (keys.size() < length && !HasFatalFailure()) {
+        const unsigned roll = rng() % 10;
+        if (roll == 0 && !keys.empty()) {
+          // A run of backspaces, sometimes deep into the word.
+          const std::size_t run = 1 + rng() % (rng() % 4 == 0 ? 40 : 3);
+          for (std::size_t k = 0; k < run && !keys.empty(); ++k) {
+            keys.pop_back();
+            apply(editor.pop_char());
+          }
+          continue;
+        }
+        std::string typed;
+        if (roll < 8) {
+          typed = table[rng() % table.size()].find;
+        } else {
+          typed.push_back(static_cast<char>(33 + rng() % 94));
+        }
+        for (const char c : typed) {
+          keys.push_back(c);
+          apply(editor.put_char(static_cast<unsigned char>(c)));
+        }
+      }
+      ASSERT_EQ(shown, parser.convert(keys)) << keys;
+      // Taking every key back leaves nothing.
+      while (!editor.input().empty()) editor.pop_char();
+      EXPECT_EQ(editor.output(), "");
+      EXPECT_EQ(editor.pop_char().insert, "");
+    }
   }
 }
 
