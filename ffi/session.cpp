@@ -3,6 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+
 #include "common/utf8.hpp"
 
 namespace varnel {
@@ -10,6 +12,9 @@ namespace varnel {
 namespace {
 
 constexpr std::size_t kRows = 5;
+// Bytes of composition the dictionary is asked about without first checking
+// its longest word.
+constexpr std::size_t kShortText = 96;
 
 bool printable(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
 
@@ -59,15 +64,23 @@ void Session::refresh_rows() {
   }
   const std::string typed = utf8::encode(text_);
   std::optional<std::string> autocorrection;
-  if (settings_.autocorrect) {
+  // Lower-casing never shortens the keys: longer keys than any roman
+  // spelling have no autocorrection.
+  if (settings_.autocorrect && keys_.size() <= autocorrect_longest_) {
     if (const auto it = autocorrect_.find(lower(keys_)); it != autocorrect_.end()) {
       autocorrection = it->second;
     }
   }
   std::vector<std::string> user_words;
   if (user_) user_words = user_->words_starting_with(typed, kRows);
-  candidates_ = rank::candidates(typed, autocorrection, user_words, &*dictionary_, kRows);
-  selected_ = rank::preselect(candidates_, typed, &*dictionary_, settings_.preselect);
+  // No dictionary word is, starts with or spells differently a text longer
+  // than its longest word: the rows are then the same without asking it.
+  // Short texts never ask for that length (its first answer scans the file).
+  const bool asks =
+      typed.size() <= kShortText || typed.size() <= dictionary_->longest_word_bytes();
+  const Dictionary* words = asks ? &*dictionary_ : nullptr;
+  candidates_ = rank::candidates(typed, autocorrection, user_words, words, kRows);
+  selected_ = rank::preselect(candidates_, typed, words, settings_.preselect);
 }
 
 void Session::apply(const KeyEdit& edit) {
@@ -207,10 +220,13 @@ Status Session::load_dictionary(std::string_view path) {
   Result<Dictionary> opened = Dictionary::open(path);
   if (!opened) return fail(opened.error());
   std::unordered_map<std::string, std::string> map;
+  std::size_t longest = 0;
   for (auto& [roman, target] : opened->autocorrect()) {
+    longest = std::max(longest, utf8::length(roman));
     map.insert_or_assign(std::move(roman), phonetic(target));
   }
   autocorrect_ = std::move(map);
+  autocorrect_longest_ = longest;
   dictionary_.emplace(std::move(opened).value());
   refresh_rows();
   return success();

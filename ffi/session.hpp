@@ -74,6 +74,7 @@ class Session {
   std::optional<Dictionary> dictionary_;
   std::optional<UserData> user_;
   std::unordered_map<std::string, std::string> autocorrect_;  // roman -> Bengali
+  std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced

@@ -26,6 +26,8 @@ constexpr std::string_view kRangeWords =
 constexpr std::string_view kRangeMore =
     "SELECT word FROM more WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3";
 constexpr std::string_view kSuffix = "SELECT bangla FROM suffixes WHERE roman = ?1";
+constexpr std::string_view kLongestWords = "SELECT max(length(CAST(word AS BLOB))) FROM words";
+constexpr std::string_view kLongestMore = "SELECT max(length(CAST(word AS BLOB))) FROM more";
 constexpr std::string_view kCountWords = "SELECT count(*) FROM words";
 constexpr std::string_view kCountMore = "SELECT count(*) FROM more";
 constexpr std::string_view kCountSuffixes = "SELECT count(*) FROM suffixes";
@@ -153,6 +155,25 @@ std::vector<std::string> Dictionary::starting_with(std::string_view prefix, std:
 
 std::optional<std::string> Dictionary::suffix(std::string_view roman) const {
   return first_text(db_, kSuffix, roman);
+}
+
+std::size_t Dictionary::longest_word_bytes() const {
+  if (longest_word_bytes_) return *longest_word_bytes_;
+  // A table that cannot be read bounds nothing: the answer is then the
+  // largest length, and the file is asked again next time.
+  const auto longest_in = [this](std::string_view sql) -> std::optional<std::int64_t> {
+    sqlite::Query query(db_, sql);
+    if (!query || query.step() != SQLITE_ROW) return std::nullopt;
+    return query.integer(0).value_or(0);  // NULL: no words
+  };
+  std::optional<std::int64_t> longest = longest_in(kLongestWords);
+  if (longest && has_more_) {
+    const std::optional<std::int64_t> more = longest_in(kLongestMore);
+    longest = more ? std::max(*longest, *more) : more;
+  }
+  if (!longest) return static_cast<std::size_t>(-1);
+  longest_word_bytes_ = static_cast<std::size_t>(std::max<std::int64_t>(*longest, 0));
+  return *longest_word_bytes_;
 }
 
 DictionaryInfo Dictionary::info() const {

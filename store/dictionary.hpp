@@ -74,6 +74,11 @@ class Dictionary {
 
   std::optional<std::string> suffix(std::string_view roman) const;
 
+  // The length in bytes of the longest word in `words` and `more`: no word
+  // is contained in or starts with a longer text. Read from the file on the
+  // first call (a scan of the words) and kept.
+  std::size_t longest_word_bytes() const;
+
   DictionaryInfo info() const;
 
   bool has_more() const { return has_more_; }
@@ -111,6 +116,7 @@ class Dictionary {
   bool has_more_;
   bool has_frequencies_;
   mutable std::unordered_map<std::string, Completion, Hash, std::equal_to<>> completions_;
+  mutable std::optional<std::size_t> longest_word_bytes_;
 };
 
 }  // namespace varnel

@@ -221,6 +221,34 @@ TEST_F(Rows, FailedDictionaryLoadKeepsTheOldOne) {
   EXPECT_NE(std::string(varnel_session_row(s, 0)), varnel::phonetic("the"));
 }
 
+// Long compositions: a word as long as the dictionary's longest is still
+// completed and spelled; one letter longer, the typed text is the only row.
+TEST_F(Rows, LongestDictionaryWordBoundsTheRows) {
+  std::string kas;
+  std::u32string keys;
+  for (int i = 0; i < 20; ++i) {
+    kas += "কা";
+    keys += U"ka";
+  }
+  const std::string longest = kas + "ক";                   // 123 bytes
+  const std::string spelled = "কী" + kas.substr(6) + "ক";  // as long
+  const std::string file = dir.file("long.sqlite");
+  varnel::testing::write_dictionary(file, {.words = {longest, spelled}});
+  ASSERT_EQ(varnel_session_load_dictionary(s, file.c_str()), 1);
+
+  type(keys);
+  EXPECT_EQ(rows(), (std::vector<std::string>{kas, longest}));
+  varnel_session_cancel(s, &commit, &preedit);
+  type(U"ki" + keys.substr(2) + U"k");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"কি" + kas.substr(6) + "ক", spelled}));
+  EXPECT_EQ(varnel_session_selected(s), 1);  // the dictionary spelling
+  varnel_session_cancel(s, &commit, &preedit);
+  type(keys + U"k");
+  EXPECT_EQ(rows(), (std::vector<std::string>{longest}));
+  type(U"a");
+  EXPECT_EQ(rows(), (std::vector<std::string>{longest + "া"}));
+}
+
 TEST_F(Rows, CommittedWordsAreLearned) {
   const std::string user = dir.file("user.sqlite");
   ASSERT_EQ(varnel_session_open_user_data(s, user.c_str()), 1);
