@@ -136,6 +136,56 @@ BENCHMARK(BM_KeyWithDictionaryAndUserStore)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
+// One word of `n` keys without a break: the everyday words above run together.
+std::u32string long_word(std::size_t n) {
+  std::u32string keys;
+  while (keys.size() < n) {
+    for (std::string_view w : kWords) {
+      for (char c : w) keys.push_back(static_cast<char32_t>(c));
+    }
+  }
+  keys.resize(n);
+  return keys;
+}
+
+// The cost of the key at position range(0) of one long word, and of the
+// backspace that takes it back, with each engine: phonetic without and with
+// the default dictionary (range(1) 0 and 1), and the Jatiya layout (2).
+// Each iteration times one key and one backspace, so the word keeps its
+// length; "backspace_us" is the mean backspace.
+void BM_KeyAtPosition(benchmark::State& state) {
+  const auto position = static_cast<std::size_t>(state.range(0));
+  VarnelSession* s = varnel_session_new();
+  if (state.range(1) == 1 && varnel_session_load_dictionary(s, dictionary_path().c_str()) == 0) {
+    state.SkipWithError("the default dictionary is not built");
+    varnel_session_free(s);
+    return;
+  }
+  if (state.range(1) == 2) varnel_session_apply_settings(s, R"({"layout": "jatiya"})");
+  const char* commit = nullptr;
+  const char* preedit = nullptr;
+  const std::u32string keys = long_word(position + 1);
+  for (std::size_t i = 0; i < position; ++i) varnel_session_key(s, keys[i], &commit, &preedit);
+  double backspace_seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    varnel_session_key(s, keys[position], &commit, &preedit);
+    const auto t1 = std::chrono::steady_clock::now();
+    varnel_session_backspace(s, &commit, &preedit);
+    const auto t2 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    backspace_seconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["backspace_us"] =
+      benchmark::Counter(backspace_seconds * 1e6 / static_cast<double>(state.iterations()));
+  varnel_session_free(s);
+}
+BENCHMARK(BM_KeyAtPosition)
+    ->ArgsProduct({{10, 1000, 8000}, {0, 1, 2}})
+    ->ArgNames({"position", "engine"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_NewSessionAndLoadDictionary(benchmark::State& state) {
   const std::string path = dictionary_path();
   for (auto _ : state) {

@@ -32,9 +32,10 @@ struct VarnelSession {
 
 namespace {
 
-// An owned C string: the text without its NUL characters.
+// An owned C string: the text without its NUL characters. Texts rarely hold
+// one, and the search for it is much faster than the removal.
 std::string cstring(std::string text) {
-  std::erase(text, '\0');
+  if (text.find('\0') != std::string::npos) std::erase(text, '\0');
   return text;
 }
 

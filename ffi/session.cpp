@@ -36,7 +36,7 @@ std::vector<std::string> Session::candidates() const {
 }
 
 std::string Session::finish() {
-  std::string word = utf8::encode(text_);
+  std::string word = std::move(text_);
   dari_pending_ = false;
   text_.clear();
   keys_.clear();
@@ -48,7 +48,7 @@ std::string Session::finish() {
 
 std::string Session::chosen() const {
   if (selected_ < candidates_.size()) return candidates_[selected_].text;
-  return utf8::encode(text_);
+  return text_;
 }
 
 void Session::learn(const std::string& word) {
@@ -62,7 +62,7 @@ void Session::refresh_rows() {
       !engine_.is_phonetic()) {
     return;
   }
-  const std::string typed = utf8::encode(text_);
+  const std::string& typed = text_;
   std::optional<std::string> autocorrection;
   // Lower-casing never shortens the keys: longer keys than any roman
   // spelling have no autocorrection.
@@ -76,17 +76,23 @@ void Session::refresh_rows() {
   // No dictionary word is, starts with or spells differently a text longer
   // than its longest word: the rows are then the same without asking it.
   // Short texts never ask for that length (its first answer scans the file).
-  const bool asks =
-      typed.size() <= kShortText || typed.size() <= dictionary_->longest_word_bytes();
+  const bool asks = typed.size() <= kShortText || typed.size() <= dictionary_->longest_word_bytes();
   const Dictionary* words = asks ? &*dictionary_ : nullptr;
   candidates_ = rank::candidates(typed, autocorrection, user_words, words, kRows);
   selected_ = rank::preselect(candidates_, typed, words, settings_.preselect);
 }
 
 void Session::apply(const KeyEdit& edit) {
-  const std::size_t erase = edit.erase < text_.size() ? edit.erase : text_.size();
-  text_.resize(text_.size() - erase);
-  text_ += utf8::decode(edit.text);
+  // The composition is UTF-8: erasing characters from its end walks back
+  // over their bytes, so a key costs the same at any length.
+  std::size_t end = text_.size();
+  for (std::size_t n = edit.erase; n > 0 && end > 0; --n) {
+    do {
+      --end;
+    } while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80);
+  }
+  text_.resize(end);
+  text_ += edit.text;
 }
 
 bool Session::number_pick_applies(char32_t c) const {
@@ -100,7 +106,7 @@ Output Session::key(char32_t c) {
   }
   std::string prefix;
   if (dari_pending_ && c != U'.') {
-    prefix = utf8::encode(text_);
+    prefix = std::move(text_);
     text_.clear();
     dari_pending_ = false;
   }
@@ -123,7 +129,7 @@ Output Session::key(char32_t c) {
     apply(*result);
     keys_.push_back(c);
     refresh_rows();
-    return Output{std::move(prefix), utf8::encode(text_), true};
+    return Output{std::move(prefix), text_, true};
   }
   // "." with the phonetic engine: a danda, or a full stop after a danda.
   candidates_.clear();
@@ -134,8 +140,8 @@ Output Session::key(char32_t c) {
     engine_.reset();
     return Output{result->text, {}, true};
   }
-  Output out{utf8::encode(text_), result->text, true};
-  text_ = utf8::decode(result->text);
+  Output out{text_, result->text, true};
+  text_ = result->text;
   keys_.clear();
   dari_pending_ = true;
   return out;
@@ -154,7 +160,7 @@ Output Session::backspace() {
   keys_.pop_back();
   if (const KeyResult r = engine_.backspace()) apply(*r);
   refresh_rows();
-  return Output{{}, utf8::encode(text_), true};
+  return Output{{}, text_, true};
 }
 
 Output Session::accept() {
@@ -183,7 +189,7 @@ Output Session::move_selection(bool forward) {
   const std::size_t n = candidates_.size();
   if (n == 0) return Output{{}, {}, false};
   selected_ = forward ? (selected_ + 1) % n : (selected_ + n - 1) % n;
-  return Output{{}, utf8::encode(text_), true};
+  return Output{{}, text_, true};
 }
 
 Output Session::pick(std::size_t index) {

@@ -50,7 +50,7 @@ class Session {
   Status load_dictionary(std::string_view path);
   Status open_user_data(std::string_view path);
 
-  const std::u32string& text() const { return text_; }
+  const std::string& text() const { return text_; }
   const std::u32string& keys() const { return keys_; }
   bool dari_pending() const { return dari_pending_; }
   const Settings& settings() const { return settings_; }
@@ -66,7 +66,7 @@ class Session {
   bool number_pick_applies(char32_t c) const;
 
   Settings settings_;
-  std::u32string text_;  // the composition
+  std::string text_;     // the composition (UTF-8)
   std::u32string keys_;  // the keys the engine accepted into the word
   std::vector<rank::Candidate> candidates_;
   std::size_t selected_ = 0;
