@@ -94,7 +94,13 @@ std::size_t preselect(const std::vector<Candidate>& list, std::string_view typed
           first([](const Candidate& c) { return c.source == CandidateSource::Autocorrection; })) {
     return *i;
   }
-  if (prefer_dictionary && (dictionary == nullptr || !dictionary->contains(typed))) {
+  // Only dictionary rows can be preferred: without one, neither the typed
+  // text's length nor the dictionary is asked.
+  const bool dictionary_rows = std::any_of(list.begin(), list.end(), [](const Candidate& c) {
+    return c.source == CandidateSource::DictionaryWord;
+  });
+  if (prefer_dictionary && dictionary_rows &&
+      (dictionary == nullptr || !dictionary->contains(typed))) {
     const std::size_t n = utf8::length(typed);
     if (auto i = first([n](const Candidate& c) {
           return c.source == CandidateSource::DictionaryWord && utf8::length(c.text) == n;
