@@ -1,5 +1,6 @@
 #include "engine/khipro/input_method.hpp"
 
+#include <algorithm>
 #include <span>
 
 #include "common/utf8.hpp"
@@ -216,6 +217,7 @@ void InputMethod::build_index() {
       const std::u32string& keys = rules[i].keys;
       index.by_first_key[keys.front()].push_back(static_cast<std::uint32_t>(i));
       key_chars_.insert(keys.begin(), keys.end());
+      longest_rule_ = std::max(longest_rule_, keys.size());
     }
   }
 }

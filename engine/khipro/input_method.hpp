@@ -21,6 +21,8 @@
 
 namespace varnel::khipro {
 
+struct Run;
+
 // A condition of (cond ...). And and Or chains built by folding many operands
 // are tested and destroyed without recursion, so a long chain is safe.
 struct Cond {
@@ -134,6 +136,19 @@ class InputMethod {
   std::u32string convert(std::u32string_view keys) const;
   std::string convert(std::string_view keys) const;
 
+  // One step of a run over `keys` at `pos`: the best rule of the run's state
+  // runs and `pos` moves past its keys, or the key is copied through, or the
+  // run goes back to "init". False when the run's state does not exist: the
+  // run is over. convert() is the initial entry and then steps, at most
+  // step_limit(keys.size()) of them, while keys remain and the run has not
+  // halted; a run may make step_limit(n) * kEntersPerStep entries in all.
+  bool step(Run& run, std::u32string_view keys, std::size_t& pos) const;
+  static std::size_t step_limit(std::size_t keys) { return 4 * keys + 16; }
+
+  // The most keys a rule has: a step at `pos` of a key text with at least
+  // this many keys from `pos` on does the same whatever keys follow.
+  std::size_t longest_rule() const { return longest_rule_; }
+
   // True when `c` occurs in the keys of any rule of any map.
   bool takes(char32_t c) const { return key_chars_.contains(c); }
 
@@ -156,6 +171,7 @@ class InputMethod {
   States states_;
   std::unordered_set<char32_t> key_chars_;
   std::unordered_map<std::string, MapIndex> index_;  // by map name
+  std::size_t longest_rule_ = 0;
 };
 
 // One action; nothing when the form is not an action.

@@ -30,9 +30,45 @@ void Run::exec(const std::vector<Act>& acts, bool no_insert) {
   }
 }
 
+void Run::insert_at(std::size_t p, std::u32string_view chars) {
+  buf.insert(p, chars);
+  lowest_change = std::min(lowest_change, p);
+  if (journal != nullptr) journal->push_back(Change{p, chars.size(), {}});
+}
+
+void Run::erase_at(std::size_t f, std::size_t n) {
+  n = std::min(n, buf.size() - std::min(f, buf.size()));
+  if (journal != nullptr) journal->push_back(Change{f, 0, buf.substr(f, n)});
+  buf.erase(f, n);
+  lowest_change = std::min(lowest_change, f);
+}
+
+void Run::undo(std::vector<Change>& changes) {
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    if (it->inserted > 0) {
+      buf.erase(it->at, it->inserted);
+    } else {
+      buf.insert(it->at, it->erased);
+    }
+    lowest_change = std::min(lowest_change, it->at);
+  }
+  changes.clear();
+}
+
+void Run::restore(const Between& b, std::size_t enters) {
+  state = b.state;
+  vars = b.vars;
+  marks = b.marks;
+  cursor = b.cursor;
+  enters_left_ = enters;
+  halted_ = false;
+  depth_ = 0;
+  nesting_ = 0;
+}
+
 void Run::insert(std::u32string_view chars) {
   const std::size_t p = std::min(cursor, buf.size());
-  buf.insert(p, chars);
+  insert_at(p, chars);
   shift_marks_insert(p, chars.size());
   cursor = p + chars.size();
 }
@@ -48,7 +84,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
           const std::size_t w = std::min(cursor, length);
           const std::size_t f = x.n > w ? 0 : w - x.n;
           if (f < w) {
-            buf.erase(f, w - f);
+            erase_at(f, w - f);
             shift_marks_delete(f, w);
             cursor = f;
           }
@@ -69,7 +105,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
           const std::size_t from = std::min(m->second, cursor);
           const std::size_t to = std::min(std::max(m->second, cursor), length);
           if (from < to) {
-            buf.erase(from, to - from);
+            erase_at(from, to - from);
             shift_marks_delete(from, to);
             cursor = from;
           }
@@ -85,7 +121,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
         } else if constexpr (std::is_same_v<T, Act::Undo>) {
           if (cursor > 0 && length > 0) {
             const std::size_t u = std::min(cursor - 1, length - 1);
-            buf.erase(u, 1);
+            erase_at(u, 1);
             cursor = u;
           }
         } else if constexpr (std::is_same_v<T, Act::Cases>) {
@@ -155,36 +191,41 @@ void Run::shift_marks_delete(std::size_t f, std::size_t t) {
   }
 }
 
+bool InputMethod::step(Run& run, std::u32string_view keys, std::size_t& pos) const {
+  static const std::string init = "init";
+  const auto current = states_.find(run.state);
+  if (current == states_.end()) return false;
+  if (const auto match = best_rule(current->second, keys.substr(pos))) {
+    const auto& acts = match->rule->acts;
+    const bool no_insert = std::none_of(acts.begin(), acts.end(), [](const Act& a) {
+      return std::holds_alternative<Act::Insert>(a.v);
+    });
+    run.exec(acts, false);
+    run.exec(match->branch->acts, no_insert);
+    run.cursor = std::min(run.cursor, run.buf.size());
+    pos += match->rule->keys.size();
+  } else if (run.state == init) {
+    // Nothing matches in the initial state: the key is copied through.
+    run.insert_at(run.cursor, std::u32string_view(&keys[pos], 1));
+    run.shift_marks_insert(run.cursor, 1);
+    ++run.cursor;
+    ++pos;
+  } else {
+    // Try the key again from the initial state.
+    run.state = init;
+    run.enter(init);
+  }
+  return true;
+}
+
 std::u32string InputMethod::convert(std::u32string_view keys) const {
   const std::size_t n = keys.size();
-  const std::size_t limit = 4 * n + 16;
+  const std::size_t limit = step_limit(n);
   Run run(*this, limit * kEntersPerStep);
-  const std::string init = "init";
-  run.enter(init);
+  run.enter("init");
   std::size_t pos = 0;
   for (std::size_t steps = 0; pos < n && steps < limit && !run.halted(); ++steps) {
-    const auto current = states_.find(run.state);
-    if (current == states_.end()) break;
-    if (const auto match = best_rule(current->second, keys.substr(pos))) {
-      const auto& acts = match->rule->acts;
-      const bool no_insert = std::none_of(acts.begin(), acts.end(), [](const Act& a) {
-        return std::holds_alternative<Act::Insert>(a.v);
-      });
-      run.exec(acts, false);
-      run.exec(match->branch->acts, no_insert);
-      run.cursor = std::min(run.cursor, run.buf.size());
-      pos += match->rule->keys.size();
-    } else if (run.state == init) {
-      // Nothing matches in the initial state: the key is copied through.
-      run.buf.insert(run.cursor, 1, keys[pos]);
-      run.shift_marks_insert(run.cursor, 1);
-      ++run.cursor;
-      ++pos;
-    } else {
-      // Try the key again from the initial state.
-      run.state = init;
-      run.enter(init);
-    }
+    if (!step(run, keys, pos)) break;
   }
   return std::move(run.buf);
 }

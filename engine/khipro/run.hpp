@@ -47,6 +47,39 @@ struct Run {
   // more and its output is buf as it stands.
   bool halted() const { return halted_; }
 
+  // Changes of buf; every change goes through these two, so that a journal
+  // can record it.
+  void insert_at(std::size_t p, std::u32string_view chars);
+  void erase_at(std::size_t f, std::size_t n);
+
+  // For runs that are taken back and run on (the typing engine): while
+  // `journal` is set, each change of buf is recorded there so that it can be
+  // undone, newest first; `lowest_change` is the lowest position of buf any
+  // change touched since it was last set.
+  struct Change {
+    std::size_t at = 0;
+    std::size_t inserted = 0;  // characters inserted at `at`
+    std::u32string erased;     // or the characters erased from `at`
+  };
+  std::vector<Change>* journal = nullptr;
+  std::size_t lowest_change = 0;
+  // Undoes the journal's changes, newest first, and empties it.
+  void undo(std::vector<Change>& changes);
+
+  // The state between steps, apart from buf; a run between steps has no
+  // entry or condition in progress.
+  struct Between {
+    std::string state;
+    std::unordered_map<std::string, std::int32_t> vars;
+    std::unordered_map<std::string, std::size_t> marks;
+    std::size_t cursor = 0;
+    std::size_t enters_left = 0;
+  };
+  Between between() const { return Between{state, vars, marks, cursor, enters_left_}; }
+  // Back to `b`, not halted, with `enters_left` entries allowed.
+  void restore(const Between& b, std::size_t enters_left);
+  std::size_t enters_left() const { return enters_left_; }
+
  private:
   void exec_one(const Act& a, bool no_insert);
   void insert(std::u32string_view chars);

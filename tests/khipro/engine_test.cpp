@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "common/utf8.hpp"
@@ -98,6 +99,64 @@ TEST(Khipro, TypesThroughTheExampleDefinition) {
       EXPECT_EQ(composition, im->convert(typed));
     }
     EXPECT_EQ(utf8::encode(composition), w.bengali) << w.keys;
+  }
+}
+
+// Random keys through definitions that edit inside the word, jump with marks
+// and moves, fall back to init, run into the step limit and run out of
+// entries: after every key the edits rebuild the one-shot conversion of the
+// word so far, in short words and in words of thousands of keys.
+TEST(Khipro, KeysMatchTheOneShotConversion) {
+  std::string fan_out = R"((map (m ("a" "A" (shift f0)) ("b" "B") ("ab" "C"))) (state (init (m)))";
+  for (int i = 0; i < 6; ++i) {
+    const std::string next = "f" + std::to_string(i + 1);
+    fan_out.append(" (f").append(std::to_string(i)).append(" (t \"x\" (shift ");
+    fan_out.append(next).append(") (shift ").append(next).append(")))");
+  }
+  fan_out += ")";
+  const std::string definitions[] = {
+      R"((map (m ("a" (delete @-)) ("b" (move @-5) "X") ("c" "C") ("d" (delete @-3))
+          ("e" (move @<)) ("f" (move @>)) ("u" (undo)) ("g" (move @+2) "G") ("ccc" "3")))
+        (state (init (m))))",
+      R"((map (m ("m" (mark p)) ("x" "X") ("j" (move p) "J") ("d" (delete p)) ("u" (undo))
+          ("e" (move @<)) ("z" (delete @-)) ("xx" (set v 1)) ("q" (cond ((= v 1) (delete @-2))))))
+        (state (init (m))))",
+      R"((map (m ("a" "A") ("ab" "B") ("aba" "D")) (n ("b" "N") ("c" "C")))
+        (state (init (t "<") (m (shift s)) (n)) (s (n (shift init)))))",
+      R"((map (m ("a" "A")) (n ("b" "B"))) (state (init (t "." (shift s))) (s (m))))",
+      fan_out,
+      read_example(),
+  };
+  std::mt19937 rng(16);
+  for (const std::string& text : definitions) {
+    const auto im = definition(text);
+    std::u32string taken;
+    for (char32_t c = 33; c < 127; ++c) {
+      if (im->takes(c)) taken.push_back(c);
+    }
+    ASSERT_FALSE(taken.empty()) << text;
+    for (const std::size_t length : {12u, 60u, 2000u}) {
+      Khipro engine(im);
+      std::u32string typed;
+      std::u32string composition;
+      while (typed.size() < length) {
+        const char32_t c = taken[rng() % taken.size()];
+        typed.push_back(c);
+        const KeyResult r = engine.key(c);
+        ASSERT_TRUE(r.has_value());
+        ASSERT_LE(r->erase, composition.size());
+        composition.resize(composition.size() - r->erase);
+        composition += utf8::decode(r->text);
+        ASSERT_EQ(engine.output(), composition);
+        // The whole conversion after every key is quadratic: in long words,
+        // compare at random keys and at the end.
+        if (typed.size() < 200 || rng() % 50 == 0 || typed.size() == length) {
+          ASSERT_EQ(utf8::encode(composition), utf8::encode(im->convert(typed)))
+              << text << "\n"
+              << utf8::encode(typed);
+        }
+      }
+    }
   }
 }
 
