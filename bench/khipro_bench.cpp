@@ -1,9 +1,12 @@
-// The rule-based input engine re-converts the whole word on every key; the
-// work around that conversion must not grow with the size of the definition.
+// The rule-based input engine: a key must cost the same whatever the size of
+// the definition and however long the word is.
 // The definitions here are generated: eight maps of random key sequences,
 // four states, a vowel-sign map and the fusion_possible/shor_state pair.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -83,6 +86,43 @@ void khipro_key(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(khipro_key)->Arg(100)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+std::shared_ptr<const varnel::khipro::InputMethod> example() {
+  std::ifstream in(VARNEL_SOURCE_DIR "/data/khipro/example.khipro", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return std::make_shared<const varnel::khipro::InputMethod>(
+      varnel::khipro::InputMethod::parse(text));
+}
+
+// The keys at position range(0) of one word without a break, through the
+// example definition: each iteration types range(0) keys untimed, then times
+// the next 64; the time is per key.
+void khipro_key_at_position(benchmark::State& state) {
+  static const auto im = example();
+  constexpr std::string_view kText = "amartomarsonarbanglabhaikolkatabhalobashi";
+  const auto position = static_cast<std::size_t>(state.range(0));
+  std::u32string keys;
+  while (keys.size() < position + 64) keys += varnel::utf8::decode(kText);
+  varnel::Khipro engine(im);
+  for (auto _ : state) {
+    engine.reset();
+    for (std::size_t i = 0; i < position; ++i) benchmark::DoNotOptimize(engine.key(keys[i]));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::size_t i = position; i < position + 64; ++i) {
+      benchmark::DoNotOptimize(engine.key(keys[i]));
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / 64);
+  }
+}
+BENCHMARK(khipro_key_at_position)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void khipro_convert(benchmark::State& state) {
   const auto im = definition(static_cast<std::size_t>(state.range(0)));
