@@ -109,7 +109,8 @@ TEST(Khipro, TypesThroughTheExampleDefinition) {
 TEST(Khipro, KeysMatchTheOneShotConversion) {
   std::string fan_out = R"((map (m ("a" "A" (shift f0)) ("b" "B") ("ab" "C"))) (state (init (m)))";
   for (int i = 0; i < 6; ++i) {
-    const std::string next = "f" + std::to_string(i + 1);
+    std::string next = "f";
+    next += std::to_string(i + 1);
     fan_out.append(" (f").append(std::to_string(i)).append(" (t \"x\" (shift ");
     fan_out.append(next).append(") (shift ").append(next).append(")))");
   }
