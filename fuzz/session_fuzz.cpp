@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   varnel::Session mirror;
   const std::string user_a = folder().file("a" + std::to_string(run) + ".sqlite");
   const std::string user_b = folder().file("b" + std::to_string(run) + ".sqlite");
+  std::string pending;  // a word a settings call ended, not yet handed out
   size_t i = 0;
   while (i < size) {
     const uint8_t op = data[i++];
@@ -128,8 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 10: {
         const int index = static_cast<int8_t>(op) >> 4;
-        varnel_session_pick(handle, index, &commit, &preedit);
-        out = mirror.pick(static_cast<size_t>(std::max(index, 0)));
+        const int picked = varnel_session_pick(handle, index, &commit, &preedit);
+        if (index < 0) {  // answers 0 and hands out nothing
+          require(picked == 0 && commit == nullptr && preedit == nullptr);
+          continue;
+        }
+        out = mirror.pick(static_cast<size_t>(index));
         break;
       }
       case 11: {  // a settings document: a known one or any bytes
@@ -137,14 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (op & 16) ? take_text(data, size, i) : kDocuments[(op >> 5) % std::size(kDocuments)];
         const int applied = varnel_session_apply_settings(handle, doc.c_str());
         const bool valid = varnel::utf8::valid(doc.c_str());
+        // A readable document ends the word; it comes with the next output.
+        if (valid && varnel::read_settings(doc.c_str())) pending += mirror.reset().commit;
         if (valid) require(applied == (mirror.apply_settings(doc.c_str()) ? 1 : 0));
         if (!valid) require(applied == 0);
         delivered = false;
-        if (valid) require(varnel_session_row_count(handle) == 0);
+        if (applied) require(varnel_session_row_count(handle) == 0);
         break;
       }
       case 12:
         varnel_session_set_options(handle, op & 16, op & 32, op & 64);
+        pending += mirror.reset().commit;
         mirror.set_options(varnel::PhoneticOptions{(op & 16) != 0, (op & 32) != 0, (op & 64) != 0});
         require(varnel_session_row_count(handle) == 0);
         delivered = false;
@@ -174,6 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!delivered) continue;
     require(commit != nullptr && preedit != nullptr);
     require(varnel::utf8::valid(commit) && varnel::utf8::valid(preedit));
+    out.commit = pending + out.commit;
+    pending.clear();
     std::erase(out.commit, '\0');
     std::erase(out.preedit, '\0');
     require(out.commit == commit && out.preedit == preedit);
