@@ -140,9 +140,10 @@ Result<UserData> UserData::open(std::string_view path) {
   if (!kind) return fail(kind.error());
   if (*kind == Kind::Foreign) return fail(kNotAStore);
   if (auto status = db.exec(kSchema); !status) return fail(status.error());
-  if (*kind != Kind::Marked) {
-    if (auto status = db.exec(kMark); !status) return fail(status.error());
-  }
+  // The mark only saves the next open from reading the tables: a store that
+  // cannot be marked now (another writer holds the lock past the timeout) is
+  // still recognised by its tables.
+  if (*kind != Kind::Marked) (void)db.exec(kMark);
   // In WAL mode a commit then writes the log without waiting for the disk:
   // the file stays consistent after a crash, a learned word costs no fsync on
   // the key that ends it, and a process that learns continuously no longer
