@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           text += varnel::utf8::decode(r->text);
         }
       }
-      require(text == mirror.text());
+      require(varnel::utf8::encode(text) == mirror.text());
     }
   }
   varnel_session_free(handle);
