@@ -48,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       own += rule.keys;
     }
   }
-  const std::u32string keys[] = {U"",           U"a", U"kha",   U"ami tomar", U"aaaaaaaaaaaa",
-                                 U"?()\";@-x!", own,  own + own};
+  // The engine keeps a checkpoint of its run once a step has a whole rule's
+  // keys after it: long words of the definition's own keys reach it often.
+  std::u32string long_own;
+  for (int i = 0; i < 8; ++i) long_own += own;
+  const std::u32string keys[] = {U"",           U"a", U"kha",    U"ami tomar", U"aaaaaaaaaaaa",
+                                 U"?()\";@-x!", own,  own + own, long_own};
   varnel::Khipro engine(im);
   for (const auto& k : keys) {
     const std::string out = varnel::utf8::encode(im->convert(std::u32string_view(k)));

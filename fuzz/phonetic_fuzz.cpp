@@ -1,6 +1,6 @@
 // Any bytes through the phonetic converter: valid UTF-8 in gives valid UTF-8
-// out, and the editor typing the text key by key always shows exactly the
-// conversion of the word typed so far.
+// out, and the editor typing the text key by key (DEL is backspace) always
+// shows exactly the one-shot conversion of the word typed so far.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,13 +38,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (varnel::utf8::valid(input)) check(varnel::utf8::valid(out));
   check(sutali::phonetic(input) == out);
 
-  // Every key re-converts the whole word, so type only a prefix.
-  const std::u32string keys = varnel::utf8::decode(input.substr(0, 512));
+  // Typed key by key, DEL taking the last key back: the editor keeps the
+  // tokens no later key changes, and its output must always be the one-shot
+  // conversion of the keys still typed. Comparing the whole word after every
+  // key is quadratic, so long words are compared every 64 keys and at ends.
+  const std::u32string keys = varnel::utf8::decode(input.substr(0, 8192));
   sutali::Editor editor = sutali::Editor::new_phonetic();
   std::string word;   // the keys of the current word
   std::string shown;  // the text built from the edits
-  for (const char32_t c : keys) {
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const char32_t c = keys[k];
     const std::size_t before = shown.size();
+    if (c == 0x7F) {
+      const sutali::Edit edit = editor.pop_char();
+      if (!word.empty()) word.pop_back();
+      check(!edit.ended && edit.remove_bytes <= before);
+      drop_chars(shown, edit.remove_chars);
+      check(shown.size() == before - edit.remove_bytes);
+      shown.append(edit.insert);
+      check(editor.input() == word && editor.output() == shown);
+      if (word.size() < 256 || k % 64 == 0) check(shown == parser.convert(word));
+      continue;
+    }
+    if (!word.empty() && (c < 33 || c > 126)) check(shown == parser.convert(word));
     const sutali::Edit edit = editor.put_char(c);
     if (edit.ended) {
       check(edit.insert.empty() && edit.remove_bytes == 0 && edit.remove_chars == 0);
@@ -61,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shown.append(edit.insert);
     check(editor.input() == word);
     check(editor.output() == shown);
-    check(shown == parser.convert(word));
+    if (word.size() < 256 || k % 64 == 0) check(shown == parser.convert(word));
   }
+  check(shown == parser.convert(word));
   return 0;
 }

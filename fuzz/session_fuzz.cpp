@@ -4,7 +4,8 @@
 // strings are NUL-free UTF-8 and match the session's answers; at most five
 // distinct non-empty rows; the selection lies inside the rows after every
 // rebuild; no rows without a composition; the composition is always what a
-// fresh engine makes of the typed keys.
+// fresh engine makes of the typed keys (backspace takes a key back in the
+// engine; this types the remaining keys again).
 #include <unistd.h>
 
 #include <algorithm>
