@@ -68,6 +68,25 @@ int main(void) {
   CHECK(varnel_session_key(s, 0, &commit, &preedit) == 0);
   CHECK(commit[0] == '\0' && preedit[0] == '\0');
 
+  /* Negative indexes answer nothing and write nothing. */
+  commit = preedit = "untouched";
+  CHECK(varnel_session_row(s, -1) == NULL);
+  CHECK(varnel_session_pick(s, -1, &commit, &preedit) == 0);
+  CHECK(strcmp(commit, "untouched") == 0 && strcmp(preedit, "untouched") == 0);
+
+  /* A settings document that is not an object changes nothing. */
+  CHECK(varnel_session_apply_settings(s, "null") == 0);
+  CHECK(varnel_session_apply_settings(s, "42") == 0);
+  CHECK(varnel_session_apply_settings(s, "[]") == 0);
+
+  /* A settings call in the middle of a word hands the word to the next call. */
+  CHECK(varnel_session_key(s, 'k', &commit, &preedit) == 1);
+  CHECK(varnel_session_apply_settings(s, "{}") == 1);
+  varnel_session_set_options(s, 0, 1, 1);
+  CHECK(varnel_session_key(s, ' ', &commit, &preedit) == 1);
+  CHECK(strcmp(commit, "\xe0\xa6\x95 ") == 0); /* ক and the space */
+  CHECK(strcmp(preedit, "") == 0);
+
   CHECK(strcmp(varnel_version(), "0.2.1") == 0);
   varnel_session_free(s);
 
