@@ -42,12 +42,15 @@ std::string cstring(std::string text) {
 }  // namespace
 
 int VarnelSession::put(varnel::Output out, const char** commit_out, const char** preedit_out) {
-  commit = cstring(std::move(pending_commit) + std::move(out.commit));
-  pending_commit.clear();
+  if (!pending_commit.empty()) {
+    out.commit.insert(0, pending_commit);
+    pending_commit.clear();
+  }
   retired_rows.clear();
+  commit = cstring(std::move(out.commit));
   preedit = cstring(std::move(out.preedit));
   rows.clear();
-  for (std::string& row : session.candidates()) rows.push_back(cstring(std::move(row)));
+  refresh_rows();
   if (commit_out != nullptr) *commit_out = commit.c_str();
   if (preedit_out != nullptr) *preedit_out = preedit.c_str();
   return out.handled ? 1 : 0;
