@@ -23,7 +23,8 @@ int flushed(int exit_code) {
 }
 
 int run(int argc, char** argv) {
-  CLI::App app{"Varnel: type Bengali on a Latin keyboard, and Bengali text tools"};
+  // Named, so help shows "varnel" however the program was started.
+  CLI::App app{"Varnel: type Bengali on a Latin keyboard, and Bengali text tools", "varnel"};
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", varnel_version());
   int exit_code = 0;
