@@ -20,6 +20,8 @@ std::string settings_document(const Config& config, std::string_view layout) {
       {"typing.bangla_digits", *config.bangla_digits},
       {"typing.dari", *config.danda},
       {"typing.visarga", *config.visarga},
+      // On here, though the library's own default is off.
+      {"typing.loose", *config.loose},
   };
   // Only "plain" switches dictionary preselection off; its absence leaves it on.
   if (*config.plain_preselection) document["typing.preselect"] = "plain";

@@ -21,8 +21,8 @@ FCITX_CONFIGURATION(
     fcitx::Option<bool> bangla_digits{this, "BengaliDigits", "Type Bengali digits (phonetic)",
                                       false};
     fcitx::Option<bool> danda{this, "Danda", "Full stop types the danda \u0964 (phonetic)", true};
-    fcitx::Option<bool> visarga{this, "Visarga", "Colon types the visarga \u0983 (phonetic)",
-                                true};)
+    fcitx::Option<bool> visarga{this, "Visarga", "Colon types the visarga \u0983 (phonetic)", true};
+    fcitx::Option<bool> loose{this, "LooseTyping", "Loose typing", true};)
 
 // The engine's layout id for one of our input methods ("varnel-jatiya" ->
 // "jatiya"); anything else types phonetically.

@@ -3,6 +3,7 @@
 #include <fcitx-config/iniparser.h>
 #include <fcitx-utils/capabilityflags.h>
 #include <fcitx-utils/key.h>
+#include <fcitx-utils/log.h>
 #include <fcitx-utils/textformatflags.h>
 #include <fcitx/candidatelist.h>
 #include <fcitx/inputcontext.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 namespace varnel::fcitx5 {
@@ -32,11 +35,22 @@ constexpr fcitx::KeyStates kShortcutModifiers{fcitx::KeyState::Ctrl,  fcitx::Key
 // Controls (C0, DEL and C1) never reach the session.
 bool is_printable(std::uint32_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
 
-// The default dictionary, where `cmake --install` puts it; VARNEL_DICTIONARY
-// names another file.
+// VARNEL_DICTIONARY, else the default dictionary where this addon's install
+// put it, else one under a data folder of the desktop (XDG_DATA_DIRS), so an
+// install into another prefix still finds its own.
 std::string dictionary_path() {
+  namespace fs = std::filesystem;
   if (const char* env = std::getenv("VARNEL_DICTIONARY"); env != nullptr && *env != '\0') {
     return env;
+  }
+  std::error_code ec;
+  if (fs::exists(VARNEL_INSTALLED_DICTIONARY, ec)) return VARNEL_INSTALLED_DICTIONARY;
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::istringstream list(dirs != nullptr && *dirs != '\0' ? dirs : "/usr/local/share:/usr/share");
+  for (std::string dir; std::getline(list, dir, ':');) {
+    if (dir.empty() || dir.front() != '/') continue;
+    const fs::path candidate = fs::path(dir) / "varnel" / "words.sqlite";
+    if (fs::exists(candidate, ec)) return candidate.string();
   }
   return VARNEL_INSTALLED_DICTIONARY;
 }
@@ -83,15 +97,30 @@ Engine::Engine(fcitx::Instance* instance)
   instance_->inputContextManager().registerProperty("varnelState", &factory_);
 }
 
-VarnelSession* Engine::new_session() const {
+VarnelSession* Engine::new_session() {
+  namespace fs = std::filesystem;
   VarnelSession* session = varnel_session_new();
-  // Neither is checked: without a dictionary no rows appear, without user
-  // data nothing is learned, and typing works either way.
-  varnel_session_load_dictionary(session, dictionary_path().c_str());
-  if (const auto folder = user_data_folder()) {
+  // Typing works without either: without a dictionary no rows appear,
+  // without the user store nothing is learned. Each is told once in the log.
+  const std::string dictionary = dictionary_path();
+  if (varnel_session_load_dictionary(session, dictionary.c_str()) == 0 &&
+      !std::exchange(told_dictionary_, true)) {
     std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);
-    if (!ec) varnel_session_open_user_folder(session, folder->c_str());
+    FCITX_WARN() << "varnel: cannot open the dictionary " << dictionary << " ("
+                 << (fs::exists(dictionary, ec) ? "not a readable Varnel dictionary"
+                                                : "no such file")
+                 << "): typing goes on without suggestions";
+  }
+  const auto folder = user_data_folder();
+  std::error_code ec;
+  if (folder) fs::create_directories(*folder, ec);
+  const bool opened =
+      folder && !ec && varnel_session_open_user_folder(session, folder->c_str()) != 0;
+  if (!opened && !std::exchange(told_user_store_, true)) {
+    FCITX_WARN() << "varnel: cannot open the user store in "
+                 << (folder ? folder->string() : std::string("(no XDG_DATA_HOME or HOME)"))
+                 << (ec ? ": " + ec.message() : std::string())
+                 << ": typing goes on, nothing is learned";
   }
   return session;
 }

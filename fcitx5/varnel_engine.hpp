@@ -52,7 +52,9 @@ class Engine : public fcitx::InputMethodEngineV2 {
   void pick(fcitx::InputContext& ic, int index, const std::string& text);
 
  private:
-  VarnelSession* new_session() const;
+  // A session with the dictionary and the user store open (as far as they
+  // open: each failure is told once in Fcitx5's log).
+  VarnelSession* new_session();
   // The context's state with its session open and set up for
   // `input_method`, the current configuration and the privacy of the field.
   State& state_for(fcitx::InputContext& ic, const std::string& input_method);
@@ -68,6 +70,8 @@ class Engine : public fcitx::InputMethodEngineV2 {
   fcitx::Instance* instance_;
   Config config_;
   std::uint64_t generation_ = 1;
+  bool told_dictionary_ = false;
+  bool told_user_store_ = false;
   fcitx::FactoryFor<State> factory_;
 };
 

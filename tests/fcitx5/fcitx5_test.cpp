@@ -20,8 +20,14 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cctype>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -390,8 +396,14 @@ TEST_P(EndsTheWord, CommitsTheWordAsTypedAndPassesTheKeyOn) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, EndsTheWord,
                          ::testing::Values("Control+c", "Alt+a", "Super+x", "Tab", "Home", "End",
-                                           "Page_Up", "Page_Down", "Delete", "Left", "Right",
-                                           "F5"));
+                                           "Page_Up", "Page_Down", "Delete", "Left", "Right", "F5"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(Fcitx5Test, ShiftKeepsTheWordAndShiftedLettersAreTyped) {
   use_dictionary(false);
@@ -480,7 +492,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FixedLayout,
                          ::testing::Values(LayoutCase{"varnel-jatiya", "jk", "কত"},
                                            LayoutCase{"varnel-jatiya", "J", "খ"},
                                            LayoutCase{"varnel-probhat", "kj", "কজ"},
-                                           LayoutCase{"varnel-probhat", "K", "খ"}));
+                                           LayoutCase{"varnel-probhat", "K", "খ"}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                           // "varnel-jatiya" + "jk" -> "jatiya_jk"
+                           return std::string(info.param.input_method).substr(7) + "_" +
+                                  info.param.keys;
+                         });
 
 TEST_F(Fcitx5Test, NumberPickCommitsTheRowAndASpace) {
   const Reference expected = reference(dir_.file("words.sqlite"), "am");
@@ -587,6 +604,64 @@ TEST_F(Fcitx5Test, WithoutPreeditSupportTheCompositionIsShownInThePanel) {
     c.expect_commit("আমি ");
     EXPECT_TRUE(c.press("space"));
   });
+}
+
+// Bad input: typing goes on, and the log says why once, however many
+// fields open a session.
+class Fcitx5BadInput : public Fcitx5Test {
+ protected:
+  void SetUp() override {
+    Fcitx5Test::SetUp();
+    fcitx::Log::setLogStream(log_);
+  }
+  void TearDown() override { fcitx::Log::setLogStream(std::cerr); }
+
+  // Types a word in two fields, one after the other.
+  void type_in_two_fields(bool expect_rows) {
+    const auto type_a_word = [expect_rows](Client& c) {
+      c.type("ami");
+      EXPECT_EQ(c.preedit(), "আমি");
+      EXPECT_EQ(c.rows().empty(), !expect_rows);
+      c.expect_commit("আমি ");
+      EXPECT_TRUE(c.press("space"));
+      EXPECT_EQ(c.commits(), c.expected());
+    };
+    run("varnel-phonetic", [&type_a_word](Client& c) {
+      type_a_word(c);
+      Client other(c.instance(), "varnel-phonetic");
+      type_a_word(other);
+    });
+  }
+  int lines_with(const std::string& needle) {
+    std::istringstream in(log_.str());
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(needle) != std::string::npos;
+    return n;
+  }
+
+  std::ostringstream log_;
+};
+
+TEST_F(Fcitx5BadInput, AMissingDictionaryGivesNoRowsAndOneLogLine) {
+  ::setenv("VARNEL_DICTIONARY", dir_.file("missing.sqlite").c_str(), 1);
+  type_in_two_fields(false);
+  EXPECT_EQ(lines_with("cannot open the dictionary"), 1) << log_.str();
+  EXPECT_EQ(lines_with("missing.sqlite (no such file)"), 1) << log_.str();
+}
+
+TEST_F(Fcitx5BadInput, AnUnreadableDictionaryIsToldApart) {
+  std::ofstream(dir_.file("junk.sqlite")) << "not a dictionary";
+  ::setenv("VARNEL_DICTIONARY", dir_.file("junk.sqlite").c_str(), 1);
+  type_in_two_fields(false);
+  EXPECT_EQ(lines_with("junk.sqlite (not a readable Varnel dictionary)"), 1) << log_.str();
+}
+
+TEST_F(Fcitx5BadInput, AnUnwritableUserStoreLearnsNothingAndSaysSoOnce) {
+  // A file where the folder should be: unwritable even for root.
+  std::ofstream(dir_.path() / "data") << "not a folder";
+  type_in_two_fields(true);
+  EXPECT_EQ(lines_with("cannot open the user store"), 1) << log_.str();
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data" / "varnel" / "user.sqlite"));
 }
 
 TEST_F(Fcitx5Test, CommittedWordsAreLearned) {

@@ -6,18 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
 using varnel::fcitx5::Config;
 using varnel::fcitx5::settings_document;
 
-TEST(SettingsDocument, DefaultsAreTheEngineDefaults) {
+TEST(SettingsDocument, DefaultsAreTheEngineDefaultsWithLooseTyping) {
   const auto document = nlohmann::json::parse(settings_document(Config(), "phonetic"));
   EXPECT_EQ(document, nlohmann::json::parse(R"({
     "layout": "phonetic", "typing.suggestions": true, "typing.autocorrect": true,
     "typing.number_pick": false, "typing.learn": true, "typing.bangla_digits": false,
-    "typing.dari": true, "typing.visarga": true})"));
+    "typing.dari": true, "typing.visarga": true, "typing.loose": true})"));
 }
 
 struct OptionCase {
@@ -50,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"PlainPreselection", "True", "typing.preselect", "plain"},
                       OptionCase{"BengaliDigits", "True", "typing.bangla_digits", true},
                       OptionCase{"Danda", "False", "typing.dari", false},
-                      OptionCase{"Visarga", "False", "typing.visarga", false}));
+                      OptionCase{"Visarga", "False", "typing.visarga", false},
+                      OptionCase{"LooseTyping", "False", "typing.loose", false}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) {
+      return std::string(info.param.option);
+    });
 
 TEST(LayoutFor, OurInputMethodsAndTheRest) {
   EXPECT_EQ(varnel::fcitx5::layout_for("varnel-jatiya"), "jatiya");
