@@ -1,5 +1,9 @@
-# Install rules: the static libraries, the C header, an exported CMake package
-# (find_package(varnel) -> varnel::ffi and friends) and varnel.pc.
+# Install rules. Every destination is relative to the install prefix, so
+# `cmake --install --prefix DIR` and DESTDIR hold for every file. Components:
+#   cli     the varnel command              data    the default dictionary
+#   fcitx5  the Fcitx5 addon (fcitx5/)      ibus    the IBus engine (ibus/)
+#   dev     the static libraries, the C header, an exported CMake package
+#           (find_package(varnel) -> varnel::ffi and friends) and varnel.pc
 include(CMakePackageConfigHelpers)
 
 set(VARNEL_INSTALL_LIBS
@@ -14,12 +18,12 @@ endforeach()
 
 install(TARGETS ${VARNEL_INSTALL_LIBS}
   EXPORT VarnelTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES include/varnel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/varnel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 install(EXPORT VarnelTargets NAMESPACE varnel:: FILE VarnelTargets.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel COMPONENT dev)
 
 configure_package_config_file(cmake/varnelConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/varnelConfig.cmake
@@ -28,7 +32,12 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/varnelConfigVersion
   COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/varnelConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/varnelConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/varnel COMPONENT dev)
 
+# varnel.pc finds the prefix from its own folder (relocatable; the library
+# folder may be lib/<arch> under a /usr prefix).
+file(RELATIVE_PATH VARNEL_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" VARNEL_PC_TO_PREFIX "${VARNEL_PC_TO_PREFIX}")
 configure_file(cmake/varnel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT dev)
