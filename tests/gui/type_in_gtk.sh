@@ -81,6 +81,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export VARNEL_DICTIONARY="$build/data/words.sqlite"
 [ -f "$VARNEL_DICTIONARY" ] || fail "no dictionary at $VARNEL_DICTIONARY"
 unset GTK_IM_MODULE QT_IM_MODULE XMODIFIERS IBUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+export NO_AT_BRIDGE=1  # no accessibility bus for the application
 
 # The X server picks a free display and tells its number.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -89,7 +90,24 @@ wait_for 60 "Xvfb to start" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 wait_for 60 "the X display" xdotool getdisplaygeometry
 
-dbus-daemon --session --nofork --print-address=1 >"$work/dbus.address" 2>"$work/dbus.log" &
+# A session bus that starts no services of its own: a name asked for before
+# its daemon owns it (fcitx5-remote polling for Fcitx5) must not start the
+# system's copy of that daemon.
+cat >"$work/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work/runtime</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/session.conf" --nofork --print-address=1 >"$work/dbus.address" 2>"$work/dbus.log" &
 pids+=($!)
 wait_for 60 "dbus-daemon" test -s "$work/dbus.address"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/dbus.address")"

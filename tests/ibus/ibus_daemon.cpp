@@ -104,8 +104,19 @@ Daemon::Daemon(const fs::path& root, const DaemonOptions& options) : root_(root)
       {"IBUS_COMPONENT_PATH", VARNEL_IBUS_COMPONENT_DIR},
   };
 
-  dbus_ = Child({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, env,
-                (root / "dbus.log").string(), true);
+  // A session bus that starts no services of its own (no portal, no
+  // second daemon from the system's service files).
+  std::ofstream(root / "session.conf")
+      << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n  <type>session</type>\n  <listen>unix:dir="
+      << (root / "runtime").string()
+      << "</listen>\n  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
+  dbus_ = Child({"dbus-daemon", "--config-file=" + (root / "session.conf").string(), "--nofork",
+                 "--print-address=1"},
+                env, (root / "dbus.log").string(), true);
   const std::string session = dbus_.read_line(60);
   if (session.empty()) {
     error_ = "dbus-daemon did not start (is the dbus package installed?)";
@@ -283,11 +294,15 @@ void Client::show_preedit(IBusText* text, bool visible) {
 }
 
 bool Client::use_engine(const std::string& engine, double seconds) {
-  ibus_input_context_set_engine(ic_, engine.c_str());
-  return wait_for(seconds, [&] {
+  const auto current = [&] {
     IBusEngineDesc* desc = ibus_input_context_get_engine(ic_);
     return desc != nullptr && engine == ibus_engine_desc_get_name(desc);
-  });
+  };
+  // IBus's engine is global: a new field may get it on focus in. Asking
+  // for it again would make the daemon replace it while keys arrive.
+  if (current()) return true;
+  ibus_input_context_set_engine(ic_, engine.c_str());
+  return wait_for(seconds, current);
 }
 
 bool Client::press(guint keyval, guint modifiers) {
