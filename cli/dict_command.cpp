@@ -483,6 +483,13 @@ CLI::App* user_command(CLI::App& user, const std::shared_ptr<UserOptions>& optio
   return command;
 }
 
+// Prints a failed read of `table` and gives the exit status 1: an empty
+// answer is never printed for a table that could not be read.
+int cannot_read(std::string_view table, const std::string& why) {
+  error("cannot read " + std::string(table) + ": " + why);
+  return 1;
+}
+
 // Prints a failed change and gives the exit status 1.
 int failed(const std::string& what, const Status& status) {
   error(what + ": " + status.error());
@@ -522,12 +529,13 @@ void add_user(CLI::App& app, int& exit_code) {
 
   auto* get = user_command(*user, options, exit_code, "get", "Print the value of KEY", true, false,
                            [](UserData& u, List list, const UserOptions& o) {
-                             const auto value = u.get(list, o.key);
-                             if (!value) {
+                             const auto value = u.read_value(list, o.key);
+                             if (!value) return cannot_read(list.table(), value.error());
+                             if (!*value) {
                                error("no entry \"" + o.key + "\" in " + std::string(list.table()));
                                return 1;
                              }
-                             print(*value + "\n");
+                             print(**value + "\n");
                              return 0;
                            });
   get->add_option("key", options->key, "Key")->required();
@@ -547,8 +555,10 @@ void add_user(CLI::App& app, int& exit_code) {
 
   user_command(*user, options, exit_code, "list", "Print every entry, in key order", true, false,
                [](UserData& u, List list, const UserOptions&) {
+                 const auto entries = u.read_all(list);
+                 if (!entries) return cannot_read(list.table(), entries.error());
                  std::string out;
-                 for (const Entry& e : u.all(list)) {
+                 for (const Entry& e : *entries) {
                    out += e.key;
                    if (list != List::Words) out += "\t" + e.value;
                    out += "\n";
@@ -558,7 +568,9 @@ void add_user(CLI::App& app, int& exit_code) {
                });
   user_command(*user, options, exit_code, "count", "Print the number of entries", true, false,
                [](UserData& u, List list, const UserOptions&) {
-                 print(std::to_string(u.count(list)) + "\n");
+                 const auto n = u.read_count(list);
+                 if (!n) return cannot_read(list.table(), n.error());
+                 print(std::to_string(*n) + "\n");
                  return 0;
                });
   user_command(*user, options, exit_code, "clear", "Remove every entry of the list", true, true,
@@ -606,8 +618,10 @@ void add_user(CLI::App& app, int& exit_code) {
 
   user_command(*user, options, exit_code, "learned", "Print the learned words, most used first",
                false, false, [](UserData& u, List, const UserOptions&) {
+                 const auto words = u.read_learned();
+                 if (!words) return cannot_read("learned", words.error());
                  std::string out;
-                 for (const auto& word : u.learned()) out += word + "\n";
+                 for (const auto& word : *words) out += word + "\n";
                  print(out);
                  return 0;
                });
@@ -635,8 +649,10 @@ void add_user(CLI::App& app, int& exit_code) {
   auto* next = user_command(*user, options, exit_code, "next",
                             "Print the words recorded after WORD, most used first", false, false,
                             [](UserData& u, List, const UserOptions& o) {
+                              const auto words = u.read_next_words(o.key, 10);
+                              if (!words) return cannot_read("pairs", words.error());
                               std::string out;
-                              for (const auto& word : u.next_words(o.key, 10)) out += word + "\n";
+                              for (const auto& word : *words) out += word + "\n";
                               print(out);
                               return 0;
                             });

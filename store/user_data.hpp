@@ -93,6 +93,15 @@ class UserData {
   bool learn_pair(std::string_view previous, std::string_view next);
   std::vector<std::string> next_words(std::string_view previous, std::int64_t limit) const;
 
+  // The reads above for a caller that must tell an empty answer from a failed
+  // one (`varnel user`): SQLite's message when the database cannot be read.
+  Result<std::optional<std::string>> read_value(List list, std::string_view key) const;
+  Result<std::vector<Entry>> read_all(List list) const;
+  Result<std::int64_t> read_count(List list) const;
+  Result<std::vector<std::string>> read_learned() const;
+  Result<std::vector<std::string>> read_next_words(std::string_view previous,
+                                                   std::int64_t limit) const;
+
   // The list as text, one entry a line after a header line; line feeds in
   // values are written as spaces. Fails with SQLite's message when the list
   // cannot be read to its end.

@@ -1,5 +1,6 @@
 // Editing, exchanging and forgetting the contents of a user database.
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,19 @@ Result<std::int64_t> checked_count(sqlite::Database& db, std::string_view sql) {
   return query.integer(0).value_or(0);
 }
 
+// The first column of every row of `query`; SQLite's message when the rows
+// cannot all be read.
+Result<std::vector<std::string>> words_of(sqlite::Database& db, sqlite::Query& query) {
+  std::vector<std::string> words;
+  if (!query) return fail(db.error_text());
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    if (const auto word = query.text(0)) words.emplace_back(*word);
+  }
+  if (rc != SQLITE_DONE) return fail(db.error_text());
+  return words;
+}
+
 // Rolls back the transaction after `error` and gives that error (ROLLBACK
 // may change the connection's message; SQLite may have rolled back already).
 Error abandon(sqlite::Database& db, std::string error) {
@@ -124,12 +138,20 @@ Status UserData::add(List list, std::string_view key, std::string_view value) {
   return success();
 }
 
-std::optional<std::string> UserData::get(List list, std::string_view key) const {
+Result<std::optional<std::string>> UserData::read_value(List list, std::string_view key) const {
   sqlite::Query query(db_, list_statement(kGet, list));
-  if (!query || !query.bind(1, key) || query.step() != SQLITE_ROW) return std::nullopt;
+  if (!query || !query.bind(1, key)) return fail(db_.error_text());
+  const int rc = query.step();
+  if (rc == SQLITE_DONE) return std::optional<std::string>();
+  if (rc != SQLITE_ROW) return fail(db_.error_text());
   const auto value = query.text(0);
-  if (!value) return std::nullopt;
-  return std::string(*value);
+  if (!value) return std::optional<std::string>();
+  return std::optional<std::string>(*value);
+}
+
+std::optional<std::string> UserData::get(List list, std::string_view key) const {
+  auto value = read_value(list, key);
+  return value ? std::move(*value) : std::nullopt;
 }
 
 Status UserData::remove(List list, std::string_view key) {
@@ -139,10 +161,10 @@ Status UserData::remove(List list, std::string_view key) {
   return success();
 }
 
-std::vector<Entry> UserData::all(List list) const {
+Result<std::vector<Entry>> UserData::read_all(List list) const {
   std::vector<Entry> entries;
   sqlite::Query query(db_, list_statement(kAll, list));
-  if (!query) return entries;
+  if (!query) return fail(db_.error_text());
   int rc;
   while ((rc = query.step()) == SQLITE_ROW) {
     const auto key = query.text(0);
@@ -151,26 +173,34 @@ std::vector<Entry> UserData::all(List list) const {
     if (key && value && added)
       entries.push_back(Entry{std::string(*key), std::string(*value), *added});
   }
-  if (rc != SQLITE_DONE) entries.clear();
+  if (rc != SQLITE_DONE) return fail(db_.error_text());
   return entries;
 }
 
+std::vector<Entry> UserData::all(List list) const {
+  auto entries = read_all(list);
+  return entries ? std::move(*entries) : std::vector<Entry>();
+}
+
+Result<std::int64_t> UserData::read_count(List list) const {
+  return checked_count(db_, list_statement(kCount, list));
+}
+
 std::int64_t UserData::count(List list) const {
-  return sqlite::single_integer(db_, list_statement(kCount, list));
+  const auto n = read_count(list);
+  return n ? *n : 0;
 }
 
 Status UserData::clear(List list) { return run(db_, list_statement(kClear, list)); }
 
-std::vector<std::string> UserData::learned() const {
-  std::vector<std::string> words;
+Result<std::vector<std::string>> UserData::read_learned() const {
   sqlite::Query query(db_, kLearned);
-  if (!query) return words;
-  int rc;
-  while ((rc = query.step()) == SQLITE_ROW) {
-    if (const auto word = query.text(0)) words.emplace_back(*word);
-  }
-  if (rc != SQLITE_DONE) words.clear();
-  return words;
+  return words_of(db_, query);
+}
+
+std::vector<std::string> UserData::learned() const {
+  auto words = read_learned();
+  return words ? std::move(*words) : std::vector<std::string>();
 }
 
 Status UserData::forget_learned() {
@@ -191,16 +221,16 @@ bool UserData::learn_pair(std::string_view previous, std::string_view next) {
          query.step() == SQLITE_DONE && sqlite3_changes(db_.handle()) > 0;
 }
 
-std::vector<std::string> UserData::next_words(std::string_view previous, std::int64_t limit) const {
-  std::vector<std::string> words;
+Result<std::vector<std::string>> UserData::read_next_words(std::string_view previous,
+                                                           std::int64_t limit) const {
   sqlite::Query query(db_, kNextWords);
-  if (!query || !query.bind(1, previous) || !query.bind(2, limit)) return words;
-  int rc;
-  while ((rc = query.step()) == SQLITE_ROW) {
-    if (const auto word = query.text(0)) words.emplace_back(*word);
-  }
-  if (rc != SQLITE_DONE) words.clear();
-  return words;
+  if (!query.bind(1, previous) || !query.bind(2, limit)) return fail(db_.error_text());
+  return words_of(db_, query);
+}
+
+std::vector<std::string> UserData::next_words(std::string_view previous, std::int64_t limit) const {
+  auto words = read_next_words(previous, limit);
+  return words ? std::move(*words) : std::vector<std::string>();
 }
 
 Result<std::string> UserData::export_list(List list) const {

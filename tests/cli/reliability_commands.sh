@@ -144,6 +144,15 @@ expect "add a comment key" 1 "must not begin with #" "$varnel" user --db "$db" a
 expect "remove a missing key" 1 'no entry "zz"' "$varnel" user --db "$db" remove shortcuts zz
 expect "learn a non-word" 1 "2 to 40 Bengali characters" "$varnel" user --db "$db" learn "abc"
 
+# A damaged table is an error, not an empty list. A fresh store's tables are
+# pages 2 to 7 in the order they are created; `learned` is page 6.
+dmg="$work/damaged.sqlite"
+"$varnel" user --db "$dmg" learn "আমি" && "$varnel" user --db "$dmg" add words "আমরা" || fail "damaged store"
+head -c 4096 /dev/zero | tr '\0' 'Z' | dd of="$dmg" bs=4096 seek=5 conv=notrunc status=none
+expect "learned from a damaged table" 1 "cannot read learned: database disk image is malformed" \
+  "$varnel" user --db "$dmg" learned
+expect "list of a sound table beside it" 0 "" "$varnel" user --db "$dmg" list words
+
 "$varnel" user --db "$db" export words -o "$work/backup.txt" || fail "export"
 ln -s backup.txt "$work/backup-link.txt"
 "$varnel" user --db "$db" add words "তোমরা"

@@ -186,7 +186,7 @@ TEST(UserOpen, ReadOnlyStoreAnswersEmptyAndRefusesWrites) {
   EXPECT_EQ(added.error(), "attempt to write a readonly database");
 }
 
-TEST(UserOpen, DamagedTableAnswersEmpty) {
+TEST(UserOpen, DamagedTableAnswersEmptyOrSaysWhy) {
   TempDir folder;
   const std::string path = folder.file("user.sqlite");
   {
@@ -208,6 +208,11 @@ TEST(UserOpen, DamagedTableAnswersEmpty) {
   EXPECT_TRUE(user->words_starting_with("আ", 5).empty());
   EXPECT_EQ(user->learned_count(), 0);
   EXPECT_TRUE(user->learned().empty());
+  // A caller that must not mistake the damage for an empty list is told.
+  const auto learned = user->read_learned();
+  ASSERT_FALSE(learned.ok());
+  EXPECT_EQ(learned.error(), "database disk image is malformed");
+  EXPECT_TRUE(user->read_count(List::Words).ok());
   EXPECT_FALSE(user->learn("আমি"));
   EXPECT_TRUE(user->add(List::Words, "আমি", "").ok());  // other tables still work
 }
