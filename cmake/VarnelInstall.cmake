@@ -41,3 +41,23 @@ string(REGEX REPLACE "/$" "" VARNEL_PC_TO_PREFIX "${VARNEL_PC_TO_PREFIX}")
 configure_file(cmake/varnel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/varnel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT dev)
+
+# Manual pages (docs/man), compressed as Debian wants them (gzip -9n).
+set(man_pages varnel.1=cli)
+if(TARGET varnel_ibus)
+  list(APPEND man_pages ibus-engine-varnel.1=ibus)
+endif()
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
+foreach(entry IN LISTS man_pages)
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 page)
+  list(GET entry 1 component)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page})
+  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page}
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/man/${page}.gz RESULT_VARIABLE gzipped)
+  if(NOT gzipped EQUAL 0)
+    message(FATAL_ERROR "cannot compress docs/man/${page}")
+  endif()
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT ${component})
+endforeach()

@@ -17,7 +17,7 @@ DESTDIR="$stage/all" cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(ls -A "$stage/all")" = opt ] || fail "files outside the prefix: $(ls -A "$stage/all")"
 root="$stage/all$prefix"
 libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
-for f in bin/varnel share/varnel/words.sqlite include/varnel.h "$libdir/libvarnel_ffi.a" \
+for f in bin/varnel share/man/man1/varnel.1.gz share/varnel/words.sqlite include/varnel.h "$libdir/libvarnel_ffi.a" \
   "$libdir/pkgconfig/varnel.pc" "$libdir/cmake/varnel/varnelConfig.cmake"; do
   [ -f "$root/$f" ] || fail "no $prefix/$f"
 done
@@ -28,8 +28,8 @@ if grep -q "^VARNEL_IBUS:BOOL=ON" "$build/CMakeCache.txt" && [ -d "$build/ibus" 
   # One component alone: the engine and its component file (and the
   # package's copyright and changelog, which a named component brings).
   DESTDIR="$stage/ibus" cmake --install "$build" --prefix "$prefix" --component ibus >/dev/null
-  got="$(cd "$stage/ibus$prefix" && find . -type f -not -path './share/doc/*' | sort | tr '\n' ' ')"
-  [ "$got" = "./libexec/ibus-engine-varnel ./share/ibus/component/varnel.xml " ] ||
+  got="$(cd "$stage/ibus$prefix" && find . -type f -not -path './share/doc/*' | LC_ALL=C sort | tr '\n' ' ')"
+  [ "$got" = "./libexec/ibus-engine-varnel ./share/ibus/component/varnel.xml ./share/man/man1/ibus-engine-varnel.1.gz " ] ||
     fail "--component ibus installed: $got"
 fi
 if [ -d "$build/fcitx5" ]; then

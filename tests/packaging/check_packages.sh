@@ -15,9 +15,10 @@ fail() {
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 
 declare -A files=(
-  [varnel]="usr/bin/varnel"
+  [varnel]="usr/bin/varnel usr/share/man/man1/varnel.1.gz"
   [varnel-data]="usr/share/varnel/words.sqlite"
-  [ibus-varnel]="usr/libexec/ibus-engine-varnel usr/share/ibus/component/varnel.xml"
+  [ibus-varnel]="usr/libexec/ibus-engine-varnel usr/share/ibus/component/varnel.xml
+    usr/share/man/man1/ibus-engine-varnel.1.gz"
   [fcitx5-varnel]="usr/lib/$multiarch/fcitx5/libvarnel.so usr/share/fcitx5/addon/varnel.conf
     usr/share/fcitx5/inputmethod/varnel-phonetic.conf usr/share/fcitx5/inputmethod/varnel-jatiya.conf
     usr/share/fcitx5/inputmethod/varnel-probhat.conf"
