@@ -8,6 +8,7 @@ namespace varnel::cli {
 
 void add_phonetic_command(CLI::App& app, int& exit_code);
 void add_type_command(CLI::App& app, int& exit_code);
+void add_suggest_command(CLI::App& app, int& exit_code);
 void add_dict_commands(CLI::App& app, int& exit_code);
 void add_user_commands(CLI::App& app, int& exit_code);
 void add_layout_commands(CLI::App& app, int& exit_code);

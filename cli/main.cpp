@@ -30,6 +30,7 @@ int run(int argc, char** argv) {
   int exit_code = 0;
   varnel::cli::add_phonetic_command(app, exit_code);
   varnel::cli::add_type_command(app, exit_code);
+  varnel::cli::add_suggest_command(app, exit_code);
   varnel::cli::add_dict_commands(app, exit_code);
   varnel::cli::add_user_commands(app, exit_code);
   varnel::cli::add_layout_commands(app, exit_code);

@@ -11,12 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hpp"
-#include "cli/default_paths.hpp"
+#include "cli/session_setup.hpp"
 #include "cli/text_input.hpp"
 #include "common/utf8.hpp"
 #include "varnel.h"
@@ -249,68 +248,14 @@ int run_interactive(TextField& field) {
   return 0;
 }
 
-struct TypeOptions {
-  std::string dictionary;
-  bool no_dictionary = false;
-  std::string user_data;
-  std::string settings;
-  std::string layout;
-  bool private_mode = false;
-};
-
-// Sets the session up as the options say; false (with a message) when
-// something named cannot be used.
-bool configure(VarnelSession* s, const TypeOptions& o) {
-  if (!o.settings.empty() || !o.layout.empty()) {
-    std::string document = o.settings.empty() ? "{}" : o.settings;
-    const auto first = document.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || (document[first] != '{' && document[first] != '[')) {
-      const auto text = read_file(o.settings);
-      if (!text) return false;
-      document = *text;
-    }
-    if (!o.layout.empty()) {
-      // The shortcut replaces the document's layout key.
-      nlohmann::json doc = nlohmann::json::parse(document, nullptr, false);
-      if (doc.is_discarded() || !doc.is_object()) doc = nlohmann::json::object();
-      doc["layout"] = o.layout;
-      document = doc.dump();
-    }
-    if (varnel_session_apply_settings(s, document.c_str()) == 0) {
-      std::fprintf(stderr, "varnel: the settings are not valid JSON\n");
-      return false;
-    }
-  }
-  if (!o.no_dictionary) {
-    std::optional<std::string> path = o.dictionary.empty() ? default_dictionary() : o.dictionary;
-    if (path && varnel_session_load_dictionary(s, path->c_str()) == 0) {
-      std::fprintf(stderr, "varnel: cannot open the dictionary %s\n", path->c_str());
-      return false;
-    }
-  }
-  if (!o.user_data.empty() && varnel_session_open_user_data(s, o.user_data.c_str()) == 0) {
-    std::fprintf(stderr, "varnel: cannot open the user data %s\n", o.user_data.c_str());
-    return false;
-  }
-  if (o.private_mode) varnel_session_set_private(s, 1);
-  return true;
-}
-
 }  // namespace
 
 void add_type_command(CLI::App& app, int& exit_code) {
   auto* cmd = app.add_subcommand("type",
                                  "Type in a session (interactive on a terminal; otherwise each "
                                  "character of standard input is a key)");
-  auto o = std::make_shared<TypeOptions>();
-  cmd->add_option("--dictionary", o->dictionary, "dictionary file (default: the built dictionary)");
-  cmd->add_flag("--no-dictionary", o->no_dictionary, "type without suggestions");
-  cmd->add_option("--user-data", o->user_data,
-                  "user database to open; committed words are learned");
-  cmd->add_option("--settings", o->settings, "settings document: JSON text or a file holding it");
-  cmd->add_option("--layout", o->layout, "phonetic, jatiya or probhat")
-      ->check(CLI::IsMember({"phonetic", "jatiya", "probhat"}));
-  cmd->add_flag("--private", o->private_mode, "no suggestions, nothing learned");
+  auto o = std::make_shared<SessionOptions>();
+  add_session_options(cmd, *o);
   cmd->callback([o, &exit_code] {
     TextField field;
     if (!configure(field.session(), *o)) {

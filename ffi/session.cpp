@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/utf8.hpp"
+#include "ffi/loose_rows.hpp"
 
 namespace varnel {
 
@@ -17,6 +18,12 @@ constexpr std::size_t kRows = 5;
 constexpr std::size_t kShortText = 96;
 
 bool printable(char32_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
+
+// Sentence punctuation: in loose typing it ends the word (the phonetic
+// scheme would take "," and the others into the composition).
+bool ends_loose_word(char32_t c) {
+  return c == U',' || c == U';' || c == U'?' || c == U'!' || c == U'"' || c == U')';
+}
 
 std::string lower(const std::u32string& keys) {
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(utf8::encode(keys));
@@ -55,6 +62,20 @@ void Session::learn(const std::string& word) {
   if (settings_.learn && !private_ && user_) user_->learn(word);
 }
 
+void Session::committed(const std::string& word, char32_t end) {
+  history_.clear();
+  learn(word);
+  if (!settings_.loose) return;
+  if (word.empty()) {
+    previous_.clear();
+    history_.clear();
+    return;
+  }
+  if (settings_.learn && !private_ && user_ && !previous_.empty())
+    user_->learn_pair(previous_, word);
+  previous_ = end == U' ' && !private_ ? word : std::string();
+}
+
 void Session::refresh_rows() {
   candidates_.clear();
   selected_ = 0;
@@ -73,6 +94,14 @@ void Session::refresh_rows() {
   }
   std::vector<std::string> user_words;
   if (user_) user_words = user_->words_starting_with(typed, kRows);
+  if (settings_.loose) {
+    // Keys longer than any word the search reads are not even encoded.
+    const std::string keys = keys_.size() <= loose::kMaxRoman ? utf8::encode(keys_) : std::string();
+    candidates_ = loose_rows(LooseQuery{keys, typed, std::move(autocorrection),
+                                        std::move(user_words), loose_index_.get(),
+                                        user_ ? &*user_ : nullptr, previous_, &history_, kRows});
+    return;
+  }
   // No dictionary word is, starts with or spells differently a text longer
   // than its longest word: the rows are then the same without asking it.
   // Short texts never ask for that length (its first answer scans the file).
@@ -110,14 +139,22 @@ Output Session::key(char32_t c) {
     text_.clear();
     dari_pending_ = false;
   }
-  const bool has_space_word = c == U' ';
+  if (settings_.loose && !text_.empty() && !dari_pending_ && ends_loose_word(c)) {
+    std::string word = chosen();
+    finish();
+    committed(word, c);
+    utf8::append(word, c);
+    return Output{std::move(prefix) + word, {}, true};
+  }
+  // The selected row is what a space commits; in loose typing, every word end.
+  const bool has_space_word = c == U' ' || settings_.loose;
   const std::string space_word = has_space_word ? chosen() : std::string();
 
   const KeyResult result = engine_.key(c);
   if (!result) {
     const std::string w = finish();
     const std::string word = has_space_word && !w.empty() ? space_word : w;
-    learn(word);
+    committed(word, c);
     Output out{prefix + word, {}, false};
     if (printable(c)) {
       utf8::append(out.commit, c);
@@ -132,6 +169,7 @@ Output Session::key(char32_t c) {
     return Output{std::move(prefix), text_, true};
   }
   // "." with the phonetic engine: a danda, or a full stop after a danda.
+  const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
   candidates_.clear();
   if (result->erase > 0) {
     text_.clear();
@@ -140,7 +178,8 @@ Output Session::key(char32_t c) {
     engine_.reset();
     return Output{result->text, {}, true};
   }
-  Output out{text_, result->text, true};
+  Output out{selected, result->text, true};
+  if (settings_.loose) committed(out.commit, c);
   text_ = result->text;
   keys_.clear();
   dari_pending_ = true;
@@ -167,7 +206,7 @@ Output Session::accept() {
   if (!text_.empty() && !dari_pending_) {
     std::string w = chosen();
     finish();
-    learn(w);
+    committed(w, U'\n');
     return Output{std::move(w), {}, true};
   }
   return Output{finish(), {}, false};
@@ -175,6 +214,8 @@ Output Session::accept() {
 
 Output Session::cancel() {
   const bool had_text = !text_.empty();
+  previous_.clear();
+  history_.clear();
   text_.clear();
   keys_.clear();
   candidates_.clear();
@@ -183,7 +224,11 @@ Output Session::cancel() {
   return Output{{}, {}, had_text};
 }
 
-Output Session::reset() { return Output{finish(), {}, false}; }
+Output Session::reset() {
+  previous_.clear();
+  history_.clear();
+  return Output{finish(), {}, false};
+}
 
 Output Session::move_selection(bool forward) {
   const std::size_t n = candidates_.size();
@@ -196,7 +241,7 @@ Output Session::pick(std::size_t index) {
   if (index >= candidates_.size()) return Output{{}, {}, false};
   std::string w = candidates_[index].text;
   finish();
-  learn(w);
+  committed(w, U' ');
   return Output{w + ' ', {}, true};
 }
 
@@ -233,6 +278,7 @@ Status Session::load_dictionary(std::string_view path) {
   }
   autocorrect_ = std::move(map);
   autocorrect_longest_ = longest;
+  loose_index_ = shared_loose_index(path, *opened);
   dictionary_.emplace(std::move(opened).value());
   refresh_rows();
   return success();
@@ -242,6 +288,7 @@ Status Session::open_user_data(std::string_view path) {
   Result<UserData> opened = UserData::open(path);
   if (!opened) return fail(opened.error());
   user_.emplace(std::move(opened).value());
+  history_.clear();
   return success();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,9 @@
 
 #include "common/result.hpp"
 #include "ffi/engine_choice.hpp"
+#include "ffi/loose_rows.hpp"
 #include "ffi/settings.hpp"
+#include "loose/index.hpp"
 #include "store/dictionary.hpp"
 #include "store/rank.hpp"
 #include "store/user_data.hpp"
@@ -61,6 +64,9 @@ class Session {
   std::string finish();
   std::string chosen() const;
   void learn(const std::string& word);
+  // A word committed by a word end: learned, and in loose typing remembered
+  // as the previous word (with the pair learned) when a space ended it.
+  void committed(const std::string& word, char32_t end);
   void refresh_rows();
   void apply(const KeyEdit& edit);
   bool number_pick_applies(char32_t c) const;
@@ -75,6 +81,9 @@ class Session {
   std::optional<UserData> user_;
   std::unordered_map<std::string, std::string> autocorrect_;  // roman -> Bengali
   std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
+  std::shared_ptr<const loose::Index> loose_index_;           // shared by the process
+  std::string previous_;  // loose typing: the word committed before this one
+  HistoryCache history_;  // loose typing: the user store's answers for this word
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced

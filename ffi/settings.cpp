@@ -30,6 +30,7 @@ std::optional<SettingsDocument> read_settings(std::string_view document) {
   read_bool(doc, "typing.autocorrect", out.settings.autocorrect);
   read_bool(doc, "typing.number_pick", out.settings.number_pick);
   read_bool(doc, "typing.learn", out.settings.learn);
+  read_bool(doc, "typing.loose", out.settings.loose);
   if (const auto it = doc.find("typing.preselect"); it != doc.end()) {
     out.settings.preselect = !(it->is_string() && it->get<std::string>() == "plain");
   }

@@ -16,6 +16,10 @@ struct Settings {
   bool number_pick = false;         // digits 1-9 pick rows
   bool learn = true;                // learn committed words into the user store
   bool preselect = true;            // may preselect a dictionary spelling of an unknown word
+  // Loose typing: rows offer the words the keys could plausibly mean however
+  // they are romanized, ranked by match, frequency and the user's history;
+  // every word end commits the selected row and word pairs are learned.
+  bool loose = false;
   bool operator==(const Settings&) const = default;
 };
 

@@ -5,7 +5,8 @@
 // distinct non-empty rows; the selection lies inside the rows after every
 // rebuild; no rows without a composition; the composition is always what a
 // fresh engine makes of the typed keys (backspace takes a key back in the
-// engine; this types the remaining keys again).
+// engine; this types the remaining keys again); in loose typing the exact
+// conversion is always among the rows.
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +44,17 @@ const std::string& dictionary() {
     varnel::testing::write_dictionary(
         p, {.words = {"কল", "কলম", "কলা", "কলকাতা", "আমি", "আমার", "কি", "কী", "শি", "সি"},
             .more = {"কলমি", "আমরা"},
-            .autocorrect = {{"teh", "the"}, {"ami", "amI"}}});
+            .autocorrect = {{"teh", "the"}, {"ami", "amI"}},
+            .frequencies = {{"কলম", 900},
+                            {"কলা", 300},
+                            {"কলকাতা", 2000},
+                            {"আমি", 90000},
+                            {"আমার", 40000},
+                            {"কী", 5000},
+                            {"কর্ম", 800},
+                            {"ঘাট", 100},
+                            {"শি", 1},
+                            {"সি", 0}}});
     return p;
   }();
   return path;
@@ -57,6 +68,8 @@ const char* const kDocuments[] = {
     R"({"layout": "probhat", "typing.dari": false})",
     R"({"typing.preselect": "plain", "typing.autocorrect": false})",
     R"({"typing.suggestions": false, "typing.bangla_digits": true, "typing.visarga": false})",
+    R"({"typing.loose": true})",
+    R"({"typing.loose": true, "typing.number_pick": true, "typing.autocorrect": false})",
 };
 
 std::string take_text(const uint8_t* data, size_t size, size_t& i) {
@@ -203,6 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(distinct.size() == static_cast<size_t>(rows));
     if (rebuilt && rows > 0) require(varnel_session_selected(handle) < rows);
     if (mirror.text().empty() || mirror.dari_pending()) require(rows == 0);
+    if (mirror.settings().loose && rows > 0) {
+      const std::string exact = varnel::utf8::encode(mirror.text());
+      require(std::find(expected.begin(), expected.end(), exact) != expected.end());
+    }
     if (!mirror.keys().empty()) {
       varnel::Engine engine = varnel::Engine::new_for(mirror.settings().layout, mirror.options());
       std::u32string text;

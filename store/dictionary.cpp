@@ -33,6 +33,8 @@ constexpr std::string_view kCountMore = "SELECT count(*) FROM more";
 constexpr std::string_view kCountSuffixes = "SELECT count(*) FROM suffixes";
 constexpr std::string_view kCountAutocorrect = "SELECT count(*) FROM autocorrect";
 
+constexpr std::string_view kLooseIndex = "SELECT data FROM loose_index WHERE name = 'trie'";
+
 constexpr const char* kNotADictionary = "not a Varnel dictionary, version 1";
 constexpr std::int64_t kRangeCap = 400;
 constexpr std::size_t kCachedCompletions = 2048;
@@ -206,6 +208,14 @@ void Dictionary::for_each_frequency(
     const auto sources = query.integer(2);
     if (word && count && sources) visit(*word, *count, static_cast<int>(*sources));
   }
+}
+
+std::optional<std::string> Dictionary::loose_index() const {
+  sqlite::Query query(db_, kLooseIndex);
+  if (!query || query.step() != SQLITE_ROW) return std::nullopt;
+  const auto bytes = query.blob(0);
+  if (!bytes) return std::nullopt;
+  return std::string(*bytes);
 }
 
 }  // namespace varnel

@@ -20,6 +20,7 @@
 
 #include "common/utf8.hpp"
 #include "store/dictionary.hpp"
+#include "store/loose_table.hpp"
 #include "store/sqlite.hpp"
 #include "store/text_rules.hpp"
 #include "store/word_form.hpp"
@@ -503,6 +504,13 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
     }
     if (frequencies) {
       if (auto s = write_frequencies(opened.value(), *frequencies); !s) return fail(s.error());
+      // Loose typing searches every word with its frequency.
+      std::vector<std::pair<std::string, std::int64_t>> indexed;
+      indexed.reserve(frequencies->rows.size());
+      for (const auto& [word, row] : frequencies->rows) indexed.emplace_back(word, row.count());
+      if (auto s = write_loose_index(opened.value(), std::move(indexed)); !s) {
+        return fail(s.error());
+      }
     }
   }
   if (auto s = sync_file(temporary.path()); !s) return fail(s.error());

@@ -60,6 +60,15 @@ bool Query::bind(int index, std::int64_t value) {
 
 int Query::step() { return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE; }
 
+std::optional<std::string_view> Query::blob(int index) const {
+  if (sqlite3_column_type(statement_, index) != SQLITE_BLOB) return std::nullopt;
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, index));
+  if (size == 0) return std::string_view();
+  if (!bytes) return std::nullopt;
+  return std::string_view(bytes, size);
+}
+
 std::optional<std::string_view> Query::text(int index) const {
   if (sqlite3_column_type(statement_, index) != SQLITE_TEXT) return std::nullopt;
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));

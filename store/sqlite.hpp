@@ -83,6 +83,8 @@ class Query {
   // Column `index` of the current row when it is stored as TEXT and is valid
   // UTF-8; nullopt otherwise. The view lives until the next step.
   std::optional<std::string_view> text(int index) const;
+  // The bytes of a BLOB column; nothing for any other type.
+  std::optional<std::string_view> blob(int index) const;
   // Column `index` when it is stored as INTEGER.
   std::optional<std::int64_t> integer(int index) const;
 

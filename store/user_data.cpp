@@ -35,6 +35,8 @@ constexpr std::string_view kLearn =
 constexpr std::string_view kLearnAgain =
     "UPDATE learned SET uses = uses + 1, last = ?2 WHERE key = ?1";
 constexpr std::string_view kLearnedCount = "SELECT count(*) FROM learned";
+constexpr std::string_view kUses = "SELECT uses FROM learned WHERE key = ?1";
+constexpr std::string_view kPairUses = "SELECT uses FROM pairs WHERE prev = ?1 AND next = ?2";
 constexpr std::string_view kRangeWords =
     "SELECT key FROM words WHERE key >= ?1 AND key < ?2 ORDER BY key LIMIT ?3";
 constexpr std::string_view kRangeLearned =
@@ -224,6 +226,20 @@ Status UserData::learn_word(std::string_view word) {
 }
 
 std::int64_t UserData::learned_count() const { return sqlite::single_integer(db_, kLearnedCount); }
+
+std::int64_t UserData::uses(std::string_view word) const {
+  sqlite::Query query(db_, kUses);
+  if (!query || !query.bind(1, word) || query.step() != SQLITE_ROW) return 0;
+  return query.integer(0).value_or(0);
+}
+
+std::int64_t UserData::pair_uses(std::string_view previous, std::string_view next) const {
+  sqlite::Query query(db_, kPairUses);
+  if (!query || !query.bind(1, previous) || !query.bind(2, next) || query.step() != SQLITE_ROW) {
+    return 0;
+  }
+  return query.integer(0).value_or(0);
+}
 
 std::vector<std::string> UserData::words_starting_with(std::string_view prefix,
                                                        std::size_t limit) const {

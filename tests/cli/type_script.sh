@@ -30,6 +30,20 @@ check "arrows without rows end the word" 'ami\x1b[Akor' 'আমিকর' type -
 check "tab ends the word" 'ami\tkor' $'আমি\tকর' type --no-dictionary
 check "danda" 'ami.' 'আমি।' type --no-dictionary
 check "end of input commits" 'kor' 'কর' type --no-dictionary
+# Loose typing (on in `varnel type` unless --no-loose): every word end commits
+# the selected row; the exact spelling otherwise.
+check "loose word ends commit the selection" 'kormo, ami bhalobashi? ' 'কর্ম, আমি ভালোবাসি? ' type
+check "no-loose commits the exact spelling" 'kormo, ' 'করম, ' type --no-loose
+check "settings may turn loose typing off" 'kormo ' 'করম ' type --settings '{"typing.loose": false}'
+
+# varnel suggest: the word, then its rows, the preselected one marked.
+got="$("$varnel" suggest kormo 12)"
+if [[ "$got" == $'kormo\t*কর্ম\t'*$'\n12' ]] && [[ "$got" == *$'\tকরম'* ]]; then
+  passes=$((passes + 1)); else echo "FAIL suggest: [$got]"; fails=$((fails + 1)); fi
+got="$(printf 'kormo\n' | "$varnel" suggest --no-loose)"
+if [[ "$got" == $'kormo\t*করম'* ]]; then passes=$((passes + 1)); else
+  echo "FAIL suggest --no-loose: [$got]"; fails=$((fails + 1)); fi
+
 check "phonetic arguments" '' $'আমার সোনার বাংলা\n' phonetic amar sOnar bangla
 check "phonetic lines" 'ami\ntumi\n' $'আমি\nতুমি\n' phonetic
 

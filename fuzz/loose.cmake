@@ -1,0 +1,1 @@
+varnel_add_fuzzer(loose_index_fuzz SOURCES loose_index_fuzz.cpp LIBS varnel::loose)

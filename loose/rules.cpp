@@ -1,0 +1,138 @@
+#include "loose/rules.hpp"
+
+#include <string_view>
+
+#include "common/utf8.hpp"
+#include "loose/index.hpp"
+
+namespace varnel::loose {
+
+namespace {
+
+struct Row {
+  std::string_view roman;
+  std::string_view bengali;
+  float cost;
+  Context context = Context::Any;
+};
+
+constexpr Context C = Context::AfterConsonant;
+constexpr Context V = Context::AfterVowel;
+constexpr Context S = Context::WordStart;
+
+// clang-format off
+constexpr Row kTable[] = {
+    // Velars.
+    {"k", "ক", 0}, {"k", "খ", 0.8f}, {"kh", "খ", 0}, {"kh", "ক্ষ", 0.4f}, {"ksh", "ক্ষ", 0},
+    {"kkh", "ক্ষ", 0}, {"x", "ক্স", 0.2f}, {"x", "ক্ষ", 0.4f}, {"x", "এক্স", 0.4f, S}, {"q", "ক", 0.3f},
+    {"g", "গ", 0}, {"g", "ঘ", 0.8f}, {"gh", "ঘ", 0}, {"gh", "গ", 0.8f},
+    {"ng", "ং", 0}, {"ng", "ঙ", 0.2f}, {"ng", "ঙ্গ", 0.3f}, {"ngg", "ঙ্গ", 0.1f}, {"nk", "ঙ্ক", 0.2f},
+    {"gg", "জ্ঞ", 0.3f}, {"gy", "জ্ঞ", 0.2f}, {"gn", "জ্ঞ", 0.4f},
+    // Palatals.
+    {"c", "চ", 0.3f}, {"c", "ক", 0.3f}, {"c", "ছ", 0.8f}, {"c", "স", 0.6f}, {"ck", "ক", 0.1f},
+    {"ch", "চ", 0}, {"ch", "ছ", 0.4f}, {"chh", "ছ", 0}, {"chh", "চ্ছ", 0.2f}, {"cch", "চ্ছ", 0.1f},
+    {"cch", "চ্চ", 0.2f}, {"cc", "চ্চ", 0.2f}, {"cc", "ক্স", 0.6f},
+    {"j", "জ", 0}, {"j", "য", 0.3f}, {"j", "ঝ", 0.8f}, {"jh", "ঝ", 0}, {"jh", "জ", 0.8f},
+    {"z", "জ", 0.2f}, {"z", "য", 0.2f}, {"z", "ঝ", 0.9f},
+    // Dentals and retroflexes.
+    {"t", "ত", 0}, {"t", "ট", 0.25f}, {"t", "ৎ", 0.2f}, {"t", "থ", 0.9f}, {"t", "ঠ", 1.0f},
+    {"th", "থ", 0}, {"th", "ঠ", 0.4f}, {"th", "ত", 0.6f}, {"th", "ট", 0.9f},
+    {"tt", "ট", 0.3f}, {"tt", "ত্ত", 0.1f}, {"tt", "ট্ট", 0.2f},
+    {"d", "দ", 0}, {"d", "ড", 0.3f}, {"d", "ড়", 0.8f}, {"d", "ধ", 0.9f}, {"d", "ঢ", 1.0f},
+    {"dh", "ধ", 0}, {"dh", "ঢ", 0.4f}, {"dh", "দ", 0.7f}, {"dh", "ঢ়", 0.6f},
+    {"dd", "দ্দ", 0.1f}, {"dd", "ড্ড", 0.2f}, {"dd", "ড", 0.4f},
+    {"n", "ন", 0}, {"n", "ণ", 0.1f}, {"n", "ং", 0.7f}, {"n", "ঙ", 0.8f}, {"n", "ঞ", 0.6f},
+    {"n", "ঁ", 0.7f}, {"nn", "ন্ন", 0.1f}, {"nn", "ণ্ণ", 0.2f}, {"nn", "ণ", 0.4f},
+    // Labials.
+    {"p", "প", 0}, {"p", "ফ", 0.9f}, {"ph", "ফ", 0}, {"ph", "প", 0.8f}, {"f", "ফ", 0}, {"f", "প", 1.0f},
+    {"b", "ব", 0}, {"b", "ভ", 0.7f}, {"bh", "ভ", 0}, {"bh", "ব", 0.7f}, {"v", "ভ", 0}, {"v", "ব", 0.3f},
+    {"w", "ব", 0.6f}, {"w", "ও", 0.4f}, {"w", "্ব", 0.5f, C}, {"w", "য়", 0.7f, V},
+    {"m", "ম", 0}, {"m", "ং", 0.9f}, {"m", "ঁ", 1.0f},
+    // The rest.
+    {"y", "য়", 0.1f}, {"y", "য", 0.4f}, {"y", "্য", 0.2f, C}, {"y", "ই", 0.5f}, {"y", "ি", 0.5f},
+    {"r", "র", 0}, {"r", "ড়", 0.3f}, {"r", "ঢ়", 0.8f}, {"r", "ৃ", 0.5f}, {"r", "ঋ", 0.8f},
+    {"rh", "ঢ়", 0.2f}, {"rh", "ড়", 0.4f}, {"rh", "র", 0.6f}, {"rr", "ড়", 0.5f},
+    {"ri", "ৃ", 0.2f}, {"ri", "ঋ", 0.2f}, {"ree", "ৃ", 0.4f},
+    {"l", "ল", 0},
+    {"s", "স", 0}, {"s", "শ", 0.15f}, {"s", "ষ", 0.3f},
+    {"sh", "শ", 0}, {"sh", "ষ", 0.15f}, {"sh", "স", 0.15f}, {"ss", "ষ", 0.4f}, {"ss", "স", 0.3f},
+    {"h", "হ", 0}, {"h", "ঃ", 0.6f}, {"tt", "ত্ম", 0.4f}, {"dd", "দ্ম", 0.5f},
+    // English spellings of loanwords.
+    {"tion", "শন", 0.2f}, {"sion", "শন", 0.3f}, {"ssion", "শন", 0.2f}, {"qu", "কু", 0.2f},
+    {"er", "ার", 0.5f}, {"or", "ার", 0.6f}, {"u", "া", 0.7f}, {"ea", "ী", 0.3f}, {"y", "ি", 0.3f},
+    // Vowels. An inherent vowel has no letter: "a" and "o" may stand for nothing.
+    {"a", "া", 0.1f}, {"a", "", 0.3f, C}, {"a", "আ", 0}, {"a", "অ", 0.4f}, {"a", "্যা", 0.6f, C},
+    {"a", "অ্যা", 0.5f, S}, {"a", "য়া", 0.5f, V}, {"a", "এ", 0.8f}, {"a", "ে", 0.9f},
+    {"aa", "া", 0}, {"aa", "আ", 0},
+    {"o", "", 0, C}, {"o", "ো", 0.1f}, {"o", "অ", 0}, {"o", "ও", 0.2f}, {"o", "য়ো", 0.5f, V},
+    {"o", "য়", 0.5f, V}, {"o", "ৌ", 0.8f},
+    {"oo", "ূ", 0.2f}, {"oo", "ু", 0.3f}, {"oo", "উ", 0.3f}, {"oo", "ো", 0.5f}, {"oo", "ও", 0.5f},
+    {"i", "ি", 0}, {"i", "ী", 0.15f}, {"i", "ই", 0}, {"i", "ঈ", 0.4f}, {"i", "য়ি", 0.5f, V},
+    {"i", "য়", 0.6f, V}, {"i", "ৈ", 0.8f},
+    {"ee", "ী", 0}, {"ee", "ি", 0.2f}, {"ee", "ঈ", 0}, {"ee", "ই", 0.2f}, {"ii", "ী", 0.1f},
+    {"u", "ু", 0}, {"u", "ূ", 0.15f}, {"u", "উ", 0}, {"u", "ঊ", 0.4f}, {"u", "ো", 0.8f},
+    {"e", "ে", 0}, {"e", "এ", 0}, {"e", "্যা", 0.7f, C}, {"e", "অ্যা", 0.6f, S}, {"e", "য়ে", 0.4f, V},
+    {"e", "ি", 0.8f}, {"e", "ই", 0.8f}, {"e", "", 0.9f, C},
+    {"ey", "ে", 0.1f}, {"ey", "েয়", 0.3f}, {"ey", "এ", 0.2f}, {"ei", "েই", 0}, {"ay", "ায়", 0.1f},
+    {"ai", "ৈ", 0.3f}, {"oi", "ৈ", 0}, {"oi", "ঐ", 0}, {"ou", "ৌ", 0}, {"ou", "ঔ", 0},
+    {"ow", "ৌ", 0.2f}, {"au", "ৌ", 0.3f}, {"oa", "োয়া", 0.2f}, {"wa", "ওয়া", 0.1f},
+    {"wa", "য়া", 0.3f, V},
+    // Letters typists leave out.
+    {"", "্", 0.05f, C}, {"", "য়", 0.5f, V}, {"", "ঁ", 0.4f}, {"", "্য", 0.7f, C},
+    {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C},
+};
+// clang-format on
+
+std::vector<std::uint8_t> labels_of(std::string_view bengali) {
+  std::vector<std::uint8_t> out;
+  for (char32_t c : utf8::decode(bengali)) out.push_back(label_of(c));
+  return out;
+}
+
+Rules make_rules() {
+  std::vector<Rule> all;
+  for (const Row& row : kTable) {
+    all.push_back(Rule{std::string(row.roman), labels_of(row.bengali), row.cost, row.context});
+  }
+  // A doubled consonant letter often stands for a consonant with a ya-phala
+  // (obbhash: অভ্যাস, shotto: সত্য), sometimes a ba- or ma-phala.
+  const std::size_t plain = all.size();
+  for (std::size_t i = 0; i < plain; ++i) {
+    const Rule& r = all[i];
+    if (r.labels.size() != 1 || !is_consonant(r.labels[0]) || r.roman.empty()) continue;
+    const char first = r.roman[0];
+    if (first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u') continue;
+    const std::string doubled = std::string(1, first) + r.roman;
+    const std::pair<char32_t, float> phalas[] = {{0x09AF, 0.3f}, {0x09AC, 0.5f}};
+    for (const auto& [phala, extra] : phalas) {
+      std::vector<std::uint8_t> labels = r.labels;
+      labels.push_back(label_of(0x09CD));
+      labels.push_back(label_of(phala));
+      all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context});
+    }
+  }
+  Rules r;
+  for (Rule& rule : all) {
+    if (rule.roman.empty()) {
+      r.insertions.push_back(std::move(rule));
+    } else {
+      r.by_letter[static_cast<unsigned char>(rule.roman[0]) & 0x7F].push_back(std::move(rule));
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+const Rules& rules() {
+  static const Rules table = make_rules();
+  return table;
+}
+
+float drop_cost(char letter, char before) {
+  if (letter == before) return 0.4f;  // a doubled letter: "ammi", "bhaalo"
+  if (letter == 'h') return 0.6f;     // a stray aspiration mark
+  return 1.6f;
+}
+
+}  // namespace varnel::loose

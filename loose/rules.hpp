@@ -1,0 +1,62 @@
+// How people write Bengali in Latin letters: which Bengali letters a roman
+// letter or group can stand for, and how unlikely each reading is (a cost;
+// 0 for the reading the phonetic scheme itself gives). Made from general
+// knowledge of chat spelling: the inherent vowel typed as "a" or "o" or not
+// at all, no difference between dental and retroflex or short and long
+// vowels, s/sh for all three sibilants, aspiration dropped, a reph or a
+// conjunct typed as plain consonants, য় and the chandrabindu left out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace varnel::loose {
+
+// Where a reading may apply, judged on the Bengali letter before it.
+enum class Context : std::uint8_t {
+  Any,
+  AfterConsonant,  // after a consonant that can carry a vowel sign
+  AfterVowel,      // after a vowel or a vowel sign
+  WordStart,
+};
+
+struct Rule {
+  std::string roman;                 // empty: a Bengali letter the typist left out
+  std::vector<std::uint8_t> labels;  // empty: a roman letter with no Bengali of its own
+  float cost = 0;
+  Context context = Context::Any;
+};
+
+struct Rules {
+  std::vector<Rule> by_letter[128];  // rules whose roman starts with that ASCII letter
+  std::vector<Rule> insertions;      // rules with an empty roman side
+};
+
+// The built-in table, built once.
+const Rules& rules();
+
+// What a roman letter costs to drop when no rule reads it.
+float drop_cost(char letter, char before);
+
+// What a trie label is, for the rules' contexts.
+enum LabelClass : std::uint8_t { kOther = 0, kConsonant = 1, kVowel = 2 };
+constexpr std::array<std::uint8_t, 256> label_classes() {
+  std::array<std::uint8_t, 256> table{};
+  for (int l = 0; l < 0x80; ++l) {
+    const char32_t c = 0x0980 + static_cast<char32_t>(l);
+    if ((c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF) {
+      table[l] = kConsonant;
+    } else if ((c >= 0x0985 && c <= 0x0994) || (c >= 0x09BE && c <= 0x09CC) || c == 0x09D7) {
+      table[l] = kVowel;
+    }
+  }
+  return table;
+}
+inline constexpr std::array<std::uint8_t, 256> kLabelClass = label_classes();
+inline bool is_consonant(std::uint8_t label) { return kLabelClass[label] == kConsonant; }
+inline bool is_vowel(std::uint8_t label) { return kLabelClass[label] == kVowel; }  // or vowel sign
+
+}  // namespace varnel::loose

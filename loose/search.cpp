@@ -1,0 +1,237 @@
+#include "loose/search.hpp"
+
+#include <algorithm>
+
+#include "loose/rules.hpp"
+
+namespace varnel::loose {
+
+namespace {
+
+struct State {
+  float cost;
+  std::uint32_t node;
+  std::uint32_t pos;
+  bool operator>(const State& o) const { return cost > o.cost; }
+};
+
+bool context_holds(const Index& index, std::uint32_t node, Context context) {
+  switch (context) {
+    case Context::Any:
+      return true;
+    case Context::WordStart:
+      return node == 0;
+    case Context::AfterConsonant:
+      return node != 0 && is_consonant(index.nodes()[node].label);
+    case Context::AfterVowel:
+      return node != 0 && is_vowel(index.nodes()[node].label);
+  }
+  return false;
+}
+
+bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+// Follows `labels` down from `node`; 0 when the trie has no such path.
+std::uint32_t walk(const Index& index, std::uint32_t node,
+                   const std::vector<std::uint8_t>& labels) {
+  for (std::uint8_t l : labels) {
+    node = index.child(node, l);
+    if (node == 0) return 0;
+  }
+  return node;
+}
+
+std::string word_at(const Index& index, std::uint32_t node) {
+  std::u32string text;
+  for (std::uint32_t at = node; at != 0; at = index.parent(at)) {
+    text.push_back(char_of(index.nodes()[at].label));
+  }
+  std::reverse(text.begin(), text.end());
+  std::string out;
+  for (char32_t c : text) {
+    // Bengali block and joiners: all three-byte sequences.
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return out;
+}
+
+// Cheapest cost seen per (node, position): open addressing that grows.
+class Seen {
+ public:
+  Seen() { reset(1024); }
+  // True when `cost` improves on what was seen (and records it).
+  bool improve(std::uint64_t key, float cost) {
+    std::size_t i = slot(key);
+    if (keys_[i] == key) {
+      if (costs_[i] <= cost) return false;
+      costs_[i] = cost;
+      return true;
+    }
+    if (++used_ * 2 > keys_.size()) {
+      grow();
+      i = slot(key);
+    }
+    keys_[i] = key;
+    costs_[i] = cost;
+    return true;
+  }
+  float get(std::uint64_t key) const { return costs_[slot(key)]; }
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  std::size_t slot(std::uint64_t key) const {
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_;
+    while (keys_[i] != kEmpty && keys_[i] != key) i = (i + 1) & mask_;
+    return i;
+  }
+  void reset(std::size_t size) {
+    keys_.assign(size, kEmpty);
+    costs_.assign(size, 0);
+    mask_ = size - 1;
+  }
+  void grow() {
+    std::vector<std::uint64_t> keys = std::move(keys_);
+    std::vector<float> costs = std::move(costs_);
+    reset(keys.size() * 2);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (keys[k] == kEmpty) continue;
+      const std::size_t i = slot(keys[k]);
+      keys_[i] = keys[k];
+      costs_[i] = costs[k];
+    }
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<float> costs_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+std::vector<Match> search(const Index& index, std::string_view roman_in,
+                          const SearchLimits& limits) {
+  std::vector<Match> out;
+  if (roman_in.empty() || roman_in.size() > kMaxRoman || index.nodes().size() < 2) return out;
+  std::string roman(roman_in);
+  for (char& c : roman) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const auto end = static_cast<std::uint32_t>(roman.size());
+  const Rules& table = rules();
+  const std::vector<Node>& nodes = index.nodes();
+
+  // The rules that read the roman text at each position.
+  std::vector<std::vector<const Rule*>> readings(end);
+  std::vector<float> drops(end);
+  for (std::uint32_t pos = 0; pos < end; ++pos) {
+    const auto letter = static_cast<unsigned char>(roman[pos]);
+    if (letter < 128) {
+      for (const Rule& r : table.by_letter[letter]) {
+        if (roman.compare(pos, r.roman.size(), r.roman) == 0) readings[pos].push_back(&r);
+      }
+    }
+    drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+  }
+
+  Seen seen;
+  std::vector<State> heap;
+  heap.reserve(256);
+  auto push = [&](float cost, std::uint32_t node, std::uint32_t pos) {
+    if (!seen.improve(std::uint64_t{node} << 8 | pos, cost)) return;
+    heap.push_back(State{cost, node, pos});
+    std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+  };
+  push(0, 0, 0);
+
+  struct Found {
+    std::uint32_t node;
+    float cost;
+  };
+  std::vector<Found> whole;
+  std::vector<Found> prefixes;  // roman used up inside the trie
+  float limit = 1e9f;
+  std::size_t expansions = 0;
+  std::vector<std::size_t> expanded(end + 1, 0);
+  while (!heap.empty() && expansions < limits.expansions) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+    const State s = heap.back();
+    heap.pop_back();
+    if (s.cost > limit) break;
+    if (seen.get(std::uint64_t{s.node} << 8 | s.pos) < s.cost) continue;
+    if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
+    ++expansions;
+    const Node& n = nodes[s.node];
+    if (s.pos == end && s.node != 0) {
+      if (n.weight > 0 && whole.size() < limits.words) {
+        if (whole.empty()) limit = s.cost + limits.margin;
+        whole.push_back({s.node, s.cost});
+      }
+      if (prefixes.size() < 2) prefixes.push_back({s.node, s.cost});
+    }
+    for (const Rule& r : table.insertions) {
+      if (!context_holds(index, s.node, r.context)) continue;
+      if (const std::uint32_t next = walk(index, s.node, r.labels))
+        push(s.cost + r.cost, next, s.pos);
+    }
+    if (s.pos == end) continue;
+    const bool after_vowel_letter = s.pos > 0 && is_vowel_letter(roman[s.pos - 1]);
+    for (const Rule* r : readings[s.pos]) {
+      if (!context_holds(index, s.node, r->context)) continue;
+      // One inherent vowel per consonant: a vowel letter read as nothing
+      // cannot follow another vowel letter.
+      if (r->labels.empty() && after_vowel_letter) continue;
+      const std::uint32_t next = r->labels.empty() ? s.node : walk(index, s.node, r->labels);
+      if (next == 0) continue;
+      push(s.cost + r->cost, next, s.pos + static_cast<std::uint32_t>(r->roman.size()));
+    }
+    push(s.cost + drops[s.pos], s.node, s.pos + 1);
+  }
+
+  for (const Found& f : whole) {
+    out.push_back(Match{word_at(index, f.node), f.cost, nodes[f.node].weight, true});
+  }
+
+  // Completions: the most frequent words below the best places the roman ended,
+  // found by following the highest subtree weight.
+  if (limits.completions > 0) {
+    struct Branch {
+      std::uint16_t best;
+      std::uint32_t node;
+      float cost;
+      bool operator<(const Branch& o) const { return best < o.best; }
+    };
+    std::vector<Branch> frontier;
+    auto add_children = [&](std::uint32_t node, float cost) {
+      const Node& n = nodes[node];
+      for (std::uint32_t c = n.first_child; c < n.first_child + n.children; ++c) {
+        frontier.push_back({nodes[c].best, c, cost});
+        std::push_heap(frontier.begin(), frontier.end());
+      }
+    };
+    for (const Found& f : prefixes) add_children(f.node, f.cost + 0.5f);
+    std::size_t taken = 0;
+    std::size_t steps = 0;
+    while (!frontier.empty() && taken < limits.completions && steps++ < 200) {
+      std::pop_heap(frontier.begin(), frontier.end());
+      const Branch b = frontier.back();
+      frontier.pop_back();
+      const Node& n = nodes[b.node];
+      if (n.weight == b.best) {
+        out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false});
+        ++taken;
+        add_children(b.node, b.cost);
+      } else {
+        if (n.weight > 0) {
+          frontier.push_back({n.weight, b.node, b.cost});
+          std::push_heap(frontier.begin(), frontier.end());
+        }
+        add_children(b.node, b.cost);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace varnel::loose

@@ -1,0 +1,39 @@
+// Searching the word index for the words a roman spelling could mean: a
+// best-first walk of the trie in step with the roman letters under the
+// spelling rules, cheapest readings first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loose/index.hpp"
+
+namespace varnel::loose {
+
+struct Match {
+  std::string word;          // UTF-8
+  float cost = 0;            // how far the spelling is from the word's usual romanization
+  std::uint16_t weight = 0;  // the word's frequency weight (see weight_of)
+  bool complete = true;      // false: a longer word the spelling is the start of
+};
+
+struct SearchLimits {
+  std::size_t words = 8;          // whole-word matches wanted
+  std::size_t completions = 3;    // longer words wanted
+  float margin = 2.5f;            // how much worse than the best reading a match may be
+  std::size_t expansions = 6000;  // work bound for one search
+  std::size_t beam = 32;          // states expanded at one roman position, cheapest first
+};
+
+// Roman spellings longer than this are not searched: no word is that long.
+inline constexpr std::size_t kMaxRoman = 40;
+
+// `roman` is matched case-insensitively; letters outside a-z match no rule
+// and can only be dropped at a high cost. Whole words cheapest first.
+std::vector<Match> search(const Index& index, std::string_view roman,
+                          const SearchLimits& limits = {});
+
+}  // namespace varnel::loose

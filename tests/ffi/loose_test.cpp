@@ -1,0 +1,163 @@
+// Loose typing through the C interface: the settings switch, rows that reach
+// the word meant, word ends that commit the selection, learned word pairs,
+// and dictionaries without (or with a damaged) word index.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/phonetic.hpp"
+#include "support/fixture_dictionary.hpp"
+#include "varnel.h"
+
+namespace {
+
+constexpr const char* kLoose = R"({"typing.loose": true})";
+
+class Loose : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s = varnel_session_new();
+    dict = dir.file("words.sqlite");
+    // ঘাত is far more common than ঘাট, and "ghat" spells ঘাত exactly: only the
+    // user's history can put ঘাট first.
+    varnel::testing::write_dictionary(dict, {.words = {"করম", "আমি", "তুমি", "ঘাত", "ঘাট"},
+                                             .frequencies = {{"কর্ম", 8000},
+                                                             {"করম", 50},
+                                                             {"আমি", 100000},
+                                                             {"তুমি", 50000},
+                                                             {"ঘাত", 2000000},
+                                                             {"ঘাট", 1000},
+                                                             {"ভালোবাসি", 5000},
+                                                             {"বলতে", 6000}}});
+    ASSERT_EQ(varnel_session_apply_settings(s, kLoose), 1);
+    ASSERT_EQ(varnel_session_load_dictionary(s, dict.c_str()), 1);
+  }
+  void TearDown() override { varnel_session_free(s); }
+
+  // Types `keys` and returns everything committed on the way.
+  std::string type(std::u32string_view keys) {
+    std::string out;
+    for (char32_t c : keys) {
+      varnel_session_key(s, c, &commit, &preedit);
+      out += commit;
+    }
+    return out;
+  }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < varnel_session_row_count(s); ++i)
+      out.emplace_back(varnel_session_row(s, i));
+    return out;
+  }
+  std::string selected() const {
+    const int i = varnel_session_selected(s);
+    return i < varnel_session_row_count(s) ? varnel_session_row(s, i) : "";
+  }
+
+  varnel::testing::TempDir dir;
+  std::string dict;
+  VarnelSession* s = nullptr;
+  const char* commit = nullptr;
+  const char* preedit = nullptr;
+};
+
+TEST_F(Loose, OffersTheWordMeantAndKeepsTheExactSpelling) {
+  type(U"kormo");
+  EXPECT_EQ(selected(), "কর্ম");
+  EXPECT_EQ(std::string(preedit), "করম");  // the composition stays the exact conversion
+  const auto r = rows();
+  EXPECT_NE(std::find(r.begin(), r.end(), "করম"), r.end());
+  // A spelling no word matches still comes out as typed.
+  varnel_session_cancel(s, &commit, &preedit);
+  EXPECT_EQ(type(U"zqx "), varnel::phonetic("zqx") + " ");
+}
+
+TEST_F(Loose, TheSwitchLeavesTheSpecifiedRowsAlone) {
+  ASSERT_EQ(varnel_session_apply_settings(s, R"({"typing.loose": false})"), 1);
+  type(U"kormo");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"করম"}));
+  EXPECT_EQ(type(U","), "");  // the scheme takes "," into the word
+  EXPECT_EQ(type(U" "), "করম, ");
+}
+
+TEST_F(Loose, EveryWordEndCommitsTheSelection) {
+  EXPECT_EQ(type(U"kormo "), "কর্ম ");
+  EXPECT_EQ(type(U"kormo,"), "কর্ম,");
+  EXPECT_EQ(type(U"kormo?"), "কর্ম?");
+  EXPECT_EQ(type(U"kormo."), "কর্ম");  // the danda stays composed
+  EXPECT_EQ(std::string(preedit), "।");
+  varnel_session_cancel(s, &commit, &preedit);
+  type(U"kormo");
+  varnel_session_accept(s, &commit, &preedit);
+  EXPECT_EQ(std::string(commit), "কর্ম");
+}
+
+TEST_F(Loose, LearnedPairsRankTheWordThatFollowedBefore) {
+  ASSERT_EQ(varnel_session_open_user_data(s, dir.file("user.sqlite").c_str()), 1);
+  // The user takes ঘাট after আমি once.
+  type(U"ami ghat");
+  EXPECT_EQ(selected(), "ঘাত");
+  const auto r = rows();
+  const auto at = std::find(r.begin(), r.end(), "ঘাট");
+  ASSERT_NE(at, r.end());
+  ASSERT_EQ(varnel_session_pick(s, static_cast<int>(at - r.begin()), &commit, &preedit), 1);
+  // Its one use alone does not outweigh ঘাত; after আমি, the pair does.
+  type(U"tumi ghat");
+  EXPECT_EQ(selected(), "ঘাত");
+  varnel_session_cancel(s, &commit, &preedit);
+  EXPECT_EQ(type(U" ami ghat "), " আমি ঘাট ");
+}
+
+TEST_F(Loose, PrivateTypingLearnsNoPairs) {
+  const std::string user = dir.file("user.sqlite");
+  ASSERT_EQ(varnel_session_open_user_data(s, user.c_str()), 1);
+  varnel_session_set_private(s, 1);
+  type(U"ami ghat ami ghat ");
+  varnel_session_set_private(s, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(user.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM pairs", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST_F(Loose, WithoutAUsableIndexTypingGoesOn) {
+  for (const char* damage : {"DROP TABLE loose_index", "UPDATE loose_index SET data = x'00ff'",
+                             "UPDATE loose_index SET data = 'text'"}) {
+    const std::string other = dir.file("other.sqlite");
+    std::filesystem::copy_file(dict, other, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, damage, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    VarnelSession* t = varnel_session_new();
+    varnel_session_apply_settings(t, kLoose);
+    ASSERT_EQ(varnel_session_load_dictionary(t, other.c_str()), 1) << damage;
+    for (char32_t c : std::u32string_view(U"kormo")) varnel_session_key(t, c, &commit, &preedit);
+    ASSERT_GE(varnel_session_row_count(t), 1) << damage;
+    EXPECT_EQ(std::string(varnel_session_row(t, 0)), "করম") << damage;
+    varnel_session_free(t);
+  }
+}
+
+TEST_F(Loose, LongAndOddWordsKeepTyping) {
+  const std::u32string keys = std::u32string(200, U'k') + U"a1b,2!c";
+  for (char32_t c : keys) {
+    varnel_session_key(s, c, &commit, &preedit);
+    const int n = varnel_session_row_count(s);
+    EXPECT_LE(n, 5);
+    if (n > 0) {  // the exact conversion is always among the rows
+      const auto r = rows();
+      EXPECT_NE(std::find(r.begin(), r.end(), std::string(preedit)), r.end());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "loose/search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "loose/rank.hpp"
+
+namespace varnel::loose {
+namespace {
+
+const Index& words() {
+  static const Index index = Index::build({
+      {"ভালোবাসি", 5000}, {"ভালবাসা", 3000}, {"কর্ম", 8000},   {"করম", 50},       {"ক্রম", 2000},
+      {"ঘাট", 1500},      {"ঘাত", 1200},     {"গত", 30000},   {"দোকানি", 300},   {"দোকান", 4000},
+      {"তাল", 900},       {"তা", 90000},     {"বলতে", 6000},  {"বলে", 50000},    {"চালে", 400},
+      {"চলে", 20000},     {"নিরানন্দ", 40},   {"নদী", 3000},   {"নদ", 200},       {"সময়", 20000},
+      {"শহর", 3000},      {"সত্য", 5000},     {"সত্তা", 300},   {"হয়ে", 30000},    {"মানুষের", 8000},
+      {"মানুষ", 20000},    {"আমি", 100000},   {"শিক্ষক", 3000}, {"পরীক্ষা", 4000},  {"কাপড়", 2000},
+      {"কাপ", 3000},      {"বাংলা", 9000},   {"স্টেশন", 900},  {"অ্যাকাউন্ট", 500},
+  });
+  return index;
+}
+
+// Whole words the spelling could mean, best score first.
+std::vector<std::string> ranked(std::string_view roman) {
+  std::vector<Match> matches = search(words(), roman);
+  std::erase_if(matches, [](const Match& m) { return !m.complete; });
+  std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+    return score(a.cost, a.weight) < score(b.cost, b.weight);
+  });
+  std::vector<std::string> out;
+  for (const Match& m : matches) out.push_back(m.word);
+  return out;
+}
+
+struct Case {
+  const char* roman;
+  const char* word;
+  bool first;  // the best match; else among the first three
+};
+
+// One or two real chat spellings for each way people leave the phonetic scheme.
+const Case kCases[] = {
+    {"nirananda", "নিরানন্দ", true},    // "a" for the inherent vowel
+    {"ghat", "ঘাট", false},            // t for ট
+    {"nodi", "নদী", true},             // i for ী
+    {"somoy", "সময়", true},            // o for the inherent vowel, y for য়
+    {"shohor", "শহর", true},           // sh for শ
+    {"manusher", "মানুষের", true},      // sh for ষ
+    {"dokani", "দোকানি", true},        // o for ো
+    {"chale", "চালে", false},          // ch, a for া
+    {"chole", "চলে", true},            //
+    {"taal", "তাল", true},             // aa
+    {"boltey", "বলতে", true},          // final ey
+    {"kormo", "কর্ম", true},            // the reph from plain r
+    {"bhalobashi", "ভালোবাসি", true},  // sh for স
+    {"valobasa", "ভালবাসা", true},     // v for ভ
+    {"hoe", "হয়ে", true},              // য় left out
+    {"shotto", "সত্য", true},           // a doubled letter for the ya-phala
+    {"shikkhok", "শিক্ষক", true},       // kkh
+    {"porikkha", "পরীক্ষা", true},      //
+    {"kapor", "কাপড়", false},          // r for ড়
+    {"station", "স্টেশন", true},        // English spelling of a loanword
+    {"account", "অ্যাকাউন্ট", false},    //
+};
+
+TEST(LooseSearch, FindsTheWordPeopleMean) {
+  for (const Case& c : kCases) {
+    const std::vector<std::string> got = ranked(c.roman);
+    const auto at = std::find(got.begin(), got.end(), c.word) - got.begin();
+    if (c.first) {
+      EXPECT_EQ(at, 0) << c.roman << " -> " << (got.empty() ? "nothing" : got.front());
+    } else {
+      EXPECT_LT(at, 3) << c.roman;
+    }
+  }
+}
+
+TEST(LooseSearch, CompletesAWordBeingTyped) {
+  const std::vector<Match> matches = search(words(), "manu");
+  const bool completion = std::any_of(matches.begin(), matches.end(), [](const Match& m) {
+    return !m.complete && m.word == "মানুষ";
+  });
+  EXPECT_TRUE(completion);
+}
+
+TEST(LooseSearch, OddInputFindsLittleAndNeverFails) {
+  EXPECT_TRUE(search(words(), "").empty());
+  EXPECT_TRUE(search(words(), std::string(200, 'k')).empty());  // longer than any word
+  EXPECT_TRUE(search(Index::build({}), "ami").empty());
+  for (const char* roman : {"12345", "a1b2", "!!??", "\xE0\xA6\x95", "qqqqqqqqqqqqqqqqqqqq"}) {
+    const std::vector<Match> matches = search(words(), roman);
+    EXPECT_LE(matches.size(), SearchLimits{}.words + SearchLimits{}.completions) << roman;
+  }
+  EXPECT_EQ(ranked("AMI").front(), "আমি");  // capitals read as letters
+}
+
+}  // namespace
+}  // namespace varnel::loose
