@@ -7,6 +7,7 @@
 
 #include "common/utf8.hpp"
 #include "ffi/loose_rows.hpp"
+#include "loose/search.hpp"
 
 namespace varnel {
 
@@ -94,7 +95,9 @@ void Session::refresh_rows() {
   }
   std::vector<std::string> user_words;
   if (user_) user_words = user_->words_starting_with(typed, kRows);
-  if (settings_.loose) {
+  // Loose rows need the dictionary's word index; without one, the rows are
+  // the ones the exact spelling gives.
+  if (settings_.loose && loose_index_) {
     // Keys longer than any word the search reads are not even encoded.
     const std::string keys = keys_.size() <= loose::kMaxRoman ? utf8::encode(keys_) : std::string();
     candidates_ = loose_rows(LooseQuery{keys, typed, std::move(autocorrection),
