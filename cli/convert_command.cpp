@@ -1,32 +1,39 @@
 // varnel convert: text between Unicode Bengali and the Bijoy and Proshika
-// 8-bit font encodings, for files (one by one, each either converted whole or
-// left alone) or standard input.
+// 8-bit font encodings, for files (each either converted whole or left alone,
+// several at once on several cores) or standard input. Inputs are read and
+// converted a block at a time, so memory stays the same whatever their size.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/commands.hpp"
 #include "cli/text_input.hpp"
 #include "common/utf8.hpp"
-#include "engine/legacy/bijoy.hpp"
-#include "engine/legacy/cp1252.hpp"
-#include "engine/legacy/proshika.hpp"
+#include "engine/legacy/stream.hpp"
 
 namespace varnel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Encoding { Unicode, Bijoy, Proshika };
+using legacy::ConvertStream;
+using legacy::Encoding;
+using legacy::StreamError;
 
 const char* name(Encoding e) {
   switch (e) {
@@ -54,116 +61,235 @@ struct Options {
   bool in_place = false;
   bool legacy_bytes = false;
   bool legacy_utf8 = false;
+  unsigned jobs = 0;  // 0: one per core
 };
 
-// Text is converted a piece at a time, each piece ending at a line feed, so
-// that the progress bar moves and a character without a byte can be placed
-// on its line. No conversion looks across a line feed.
-constexpr std::size_t kPiece = 256 * 1024;
+// Input is read this much at a time.
+constexpr std::size_t kBlock = 1 << 20;
 // Inputs smaller than this finish too soon for a progress bar.
 constexpr std::size_t kProgressFrom = 1 << 20;
+// Output for standard output is held back until its input has converted
+// (nothing is written for an input that fails); beyond this much, all inputs
+// together, it waits in a temporary file instead of memory.
+constexpr std::size_t kHeldInMemory = 16 << 20;
+
+std::string size_text(std::size_t bytes) {
+  char text[32];
+  if (bytes < (std::size_t{1} << 20)) {
+    std::snprintf(text, sizeof text, "%zu KB", bytes >> 10);
+  } else if (bytes < (std::size_t{1} << 30)) {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+  } else {
+    std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(bytes) / (1 << 30));
+  }
+  return text;
+}
 
 class Progress {
  public:
-  Progress(std::size_t total, bool shown) : total_(total), shown_(shown) {}
+  Progress(std::size_t total, bool shown) : total_(total), shown_(shown && total > 0) {}
   ~Progress() { clear(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
+  // Input bytes read so far, by any worker.
+  void add(std::size_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
+
   // Takes the bar off the line (before output goes to the same terminal); the
-  // next step draws it again.
+  // next draw puts it back.
   void clear() {
     if (drawn_) std::fputs("\r\033[K", stderr);
     drawn_ = false;
     percent_ = -1;
   }
 
-  // `done` bytes of all input read so far.
-  void at(std::size_t done) {
-    if (!shown_ || total_ == 0) return;
-    const int percent = static_cast<int>(std::min(done, total_) * 100 / total_);
+  void draw() {
+    if (!shown_) return;
+    const std::size_t done = std::min(done_.load(std::memory_order_relaxed), total_);
+    const int percent = static_cast<int>(done * 100 / total_);
     if (percent == percent_) return;
     percent_ = percent;
     constexpr int width = 40;
     const int filled = percent * width / 100;
-    std::fprintf(stderr, "\rconverting [%.*s%*s] %3d%%", filled,
-                 "========================================", width - filled, "", percent);
+    std::fprintf(stderr, "\r\033[Kconverting [%.*s%*s] %3d%% %s of %s", filled,
+                 "========================================", width - filled, "", percent,
+                 size_text(done).c_str(), size_text(total_).c_str());
     std::fflush(stderr);
     drawn_ = true;
   }
 
  private:
   std::size_t total_;
+  std::atomic<std::size_t> done_{0};
   int percent_ = -1;
   bool shown_;
   bool drawn_ = false;
 };
 
-std::string convert(std::string_view text, Encoding from, Encoding to) {
-  std::string unicode;
-  switch (from) {
-    case Encoding::Bijoy:
-      unicode = bijoy_to_unicode(text);
-      break;
-    case Encoding::Proshika:
-      unicode = proshika_to_unicode(text);
-      break;
-    case Encoding::Unicode:
-      unicode = std::string(text);
-      break;
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
   }
-  switch (to) {
-    case Encoding::Bijoy:
-      return unicode_to_bijoy(unicode);
-    case Encoding::Proshika:
-      return unicode_to_proshika(unicode);
-    case Encoding::Unicode:
-      break;
-  }
-  return unicode;
+  return true;
 }
 
-std::size_t count_lines(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += c == '\n';
-  return n;
+// Where a symbolic link finally points (the path itself when it is none), so
+// that replacing a file through a link writes the file and keeps the link.
+fs::path final_target(fs::path path) {
+  std::error_code error;
+  for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++depth) {
+    const fs::path link = fs::read_symlink(path, error);
+    if (error) break;
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return path;
 }
 
-// "line L, column C" (from 1, in characters) of the character that has no
-// byte. Characters without a glyph pass through the converters unchanged and
-// in order, so the same occurrence of it on the same line of the input is
-// the one to name; failing that, the place in the converted text is named.
-std::string position(std::string_view input, std::string_view output, std::size_t line,
-                     std::size_t index, char32_t c) {
-  const std::u32string out = utf8::decode(output);
-  std::size_t out_line = line, line_start = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    if (out[i] == U'\n') {
-      ++out_line;
-      line_start = i + 1;
+// The converted text of one input on its way out: to a file, through a
+// temporary file beside it that replaces the file only once everything is
+// written; to standard output, either straight away or held back until the
+// input has converted, in memory and past `hold` bytes in a temporary file.
+class Output {
+ public:
+  static std::unique_ptr<Output> to_file(const fs::path& path, std::string& why) {
+    auto out = std::unique_ptr<Output>(new Output());
+    out->path_ = final_target(path);
+    const fs::path folder = out->path_.has_parent_path() ? out->path_.parent_path() : fs::path(".");
+    out->temp_ = (folder / ".varnel-convert-XXXXXX").string();
+    out->fd_ = ::mkstemp(out->temp_.data());
+    if (out->fd_ < 0) {
+      why = "cannot write in " + folder.string() + ": " + std::strerror(errno);
+      return nullptr;
     }
+    return out;
   }
-  std::size_t occurrence = 0;
-  for (std::size_t i = line_start; i <= index; ++i) occurrence += out[i] == c;
+  static std::unique_ptr<Output> to_stdout(std::size_t hold) {
+    auto out = std::unique_ptr<Output>(new Output());
+    out->hold_ = hold;
+    return out;
+  }
+  static std::unique_ptr<Output> straight_to_stdout() {
+    auto out = std::unique_ptr<Output>(new Output());
+    out->fd_ = STDOUT_FILENO;
+    out->straight_ = true;
+    return out;
+  }
+  ~Output() { discard(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
 
-  if (count_lines(input) == count_lines(output)) {
-    const std::u32string in = utf8::decode(input);
-    std::size_t in_line = line, column = 0;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-      if (in[i] == U'\n') {
-        ++in_line;
-        column = 0;
-        continue;
+  const fs::path& path() const { return path_; }
+  bool is_stdout() const { return path_.empty(); }
+
+  // Takes the next converted bytes; false (with `why`) when they cannot be
+  // kept.
+  bool write(std::string& data, std::string& why) {
+    if (data.empty()) return true;
+    bool ok = true;
+    if (fd_ >= 0) {
+      ok = write_all(fd_, data);
+    } else if (spill_ == nullptr && held_.size() + data.size() <= hold_) {
+      held_ += data;
+    } else {
+      if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
+        why = std::string("cannot hold the output in a temporary file: ") + std::strerror(errno);
+        return false;
       }
-      ++column;
-      if (in_line == out_line && in[i] == c && --occurrence == 0) {
-        return "line " + std::to_string(in_line) + ", column " + std::to_string(column);
-      }
+      ok = std::fwrite(held_.data(), 1, held_.size(), spill_) == held_.size() &&
+           std::fwrite(data.data(), 1, data.size(), spill_) == data.size();
+      held_.clear();
+      held_.shrink_to_fit();
     }
+    data.clear();
+    if (!ok) why = describe_write_failure();
+    return ok;
   }
-  return "line " + std::to_string(out_line) + ", column " + std::to_string(index - line_start + 1) +
-         " of the converted text";
-}
+
+  // Puts the output in its place: renames the temporary file over the file,
+  // or writes what was held to standard output.
+  bool commit(std::string& why) {
+    if (straight_) return true;
+    if (is_stdout()) return commit_stdout(why);
+    std::error_code error;
+    if (fs::exists(path_, error)) {
+      // Keep the permissions of the file being replaced.
+      ::fchmod(fd_, static_cast<mode_t>(fs::status(path_, error).permissions() & fs::perms::mask));
+    } else {
+      // A new file gets what the user's umask gives any new file.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd_, 0666 & ~mask);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      why = describe_write_failure();
+      return false;
+    }
+    fs::rename(temp_, path_, error);
+    if (error) {
+      why = "cannot write " + path_.string() + ": " + error.message();
+      return false;
+    }
+    temp_.clear();
+    return true;
+  }
+
+  // Drops what was written: the temporary file goes.
+  void discard() {
+    if (!straight_ && fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    if (spill_ != nullptr) std::fclose(spill_);
+    spill_ = nullptr;
+    held_.clear();
+  }
+
+ private:
+  Output() = default;
+
+  std::string describe_write_failure() const {
+    const std::string what = is_stdout() ? "standard output" : path_.string();
+    return "cannot write " + what + ": " + std::strerror(errno);
+  }
+
+  bool commit_stdout(std::string& why) {
+    bool ok = true;
+    if (spill_ != nullptr) {
+      ok = std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0;
+      std::string block(kBlock, '\0');
+      while (ok) {
+        const std::size_t n = std::fread(block.data(), 1, block.size(), spill_);
+        if (n == 0) break;
+        ok = write_all(STDOUT_FILENO, std::string_view(block).substr(0, n));
+      }
+      ok = ok && !std::ferror(spill_);
+    } else {
+      ok = write_all(STDOUT_FILENO, held_);
+    }
+    if (!ok) why = describe_write_failure();
+    discard();
+    return ok;
+  }
+
+  fs::path path_;     // the file to replace; empty for standard output
+  std::string temp_;  // the temporary file beside it
+  int fd_ = -1;       // where the bytes go as they come
+  bool straight_ = false;
+  std::size_t hold_ = 0;
+  std::string held_;
+  std::FILE* spill_ = nullptr;
+};
+
+struct Job {
+  Encoding from;
+  Encoding to;
+  bool bytes;  // the legacy side is 8-bit bytes, not UTF-8 characters
+};
 
 std::string describe(char32_t c) {
   char code[16];
@@ -172,137 +298,152 @@ std::string describe(char32_t c) {
   return std::string(code) + " (" + utf8::encode(c) + ")";
 }
 
-struct Job {
-  Encoding from;
-  Encoding to;
-  bool bytes;  // the legacy side is 8-bit bytes, not UTF-8 characters
+std::string failure(const StreamError& e, const std::string& what, Encoding to) {
+  if (e.kind == StreamError::Kind::IllFormed) {
+    return "varnel: " + what + " is not valid UTF-8 (byte " + std::to_string(e.byte) + ")\n";
+  }
+  return "varnel: " + what + ": line " + std::to_string(e.line) + ", column " +
+         std::to_string(e.column) + (e.in_converted_text ? " of the converted text" : "") + ": " +
+         describe(e.character) + " has no byte in " + name(to) + "; nothing written\n";
+}
+
+// One input and where its output goes. `file` is empty for standard input.
+struct Task {
+  std::string file;
+  std::unique_ptr<Output> output;  // set when the conversion starts
+  fs::path target;                 // the file to write; empty for standard output
+  bool ok = false;
+  std::string messages;  // printed, in the order of the inputs, when it is done
+  bool done = false;
 };
 
-// The converted form of one input, or nullopt with a message printed. The
-// input starts `before` bytes into all the input of this run.
-std::optional<std::string> convert_input(const std::string& raw, const std::string& what,
-                                         const Job& job, Progress& progress, std::size_t before) {
-  std::string text;
-  if (job.from != Encoding::Unicode && job.bytes) {
-    text = cp1252_decode(raw);
-  } else if (!check_utf8(raw, what)) {
-    return std::nullopt;
+// Converts one input into its output; the output is not yet committed.
+void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, Progress& progress) {
+  const std::string what = task.file.empty() ? "standard input" : task.file;
+  std::string why;
+  std::optional<InputBlocks> input = task.file.empty() ? std::optional<InputBlocks>(std::in_place)
+                                                       : InputBlocks::open(task.file, why);
+  if (!input) {
+    task.messages = "varnel: cannot read " + what + ": " + why + "\n";
+    return;
+  }
+  if (task.target.empty()) {
+    task.output = straight ? Output::straight_to_stdout() : Output::to_stdout(hold);
   } else {
-    text = raw;
-    // A byte-order mark is a signature of the file, not text; legacy bytes
-    // have no place for it.
-    if (job.from == Encoding::Unicode && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  }
-  const bool encode = job.to != Encoding::Unicode && job.bytes;
-
-  std::string out;
-  out.reserve(raw.size() * 2);
-  std::size_t line = 1, done_raw = 0;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    std::size_t end = rest.size();
-    if (end > kPiece) {
-      const auto nl = rest.rfind('\n', kPiece);
-      end = nl == std::string_view::npos ? rest.find('\n', kPiece) : nl;
-      end = end == std::string_view::npos ? rest.size() : end + 1;
+    task.output = Output::to_file(task.target, why);
+    if (!task.output) {
+      task.messages = "varnel: " + why + "\n";
+      return;
     }
-    const std::string_view piece = rest.substr(0, end);
-    std::string converted = convert(piece, job.from, job.to);
-    if (encode) {
-      Cp1252Encoded bytes = cp1252_encode(converted);
-      if (bytes.unencodable) {
-        const Cp1252Unencodable& bad = *bytes.unencodable;
-        std::fprintf(stderr, "varnel: %s: %s: %s has no byte in %s; nothing written\n",
-                     what.c_str(),
-                     position(piece, converted, line, bad.position, bad.character).c_str(),
-                     describe(bad.character).c_str(), name(job.to));
-        return std::nullopt;
-      }
-      converted = std::move(bytes.bytes);
-    }
-    out += converted;
-    line += count_lines(piece);
-    rest.remove_prefix(end);
-    // Progress in input bytes; with byte input a character of text is one byte.
-    done_raw += job.from != Encoding::Unicode && job.bytes ? utf8::length(piece) : piece.size();
-    progress.at(before + done_raw);
   }
-  return out;
-}
-
-// Writes `data` to `path` through a temporary file in the same folder, so
-// that the file is either replaced whole or left as it was.
-bool write_file(const fs::path& path, const std::string& data) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string pattern = (folder / (".varnel-convert-XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    std::fprintf(stderr, "varnel: cannot write in %s\n", folder.string().c_str());
-    return false;
-  }
+  ConvertStream stream(job.from, job.to, job.bytes);
+  std::string block, out;
   bool ok = true;
-  for (std::size_t at = 0; ok && at < data.size();) {
-    const ssize_t n = ::write(fd, data.data() + at, data.size() - at);
-    if (n <= 0) {
+  for (;;) {
+    if (!input->read(block, kBlock, why)) {
+      task.messages = "varnel: cannot read " + what + ": " + why + "\n";
       ok = false;
-    } else {
-      at += static_cast<std::size_t>(n);
+      break;
     }
+    progress.add(block.size());
+    if (block.empty()) {
+      ok = stream.finish(out);
+    } else {
+      ok = stream.feed(block, out);
+    }
+    if (!ok) {
+      task.messages = failure(*stream.error(), what, job.to);
+      break;
+    }
+    if (!task.output->write(out, why)) {
+      task.messages = "varnel: " + why + "\n";
+      ok = false;
+      break;
+    }
+    if (block.empty()) break;
   }
-  std::error_code error;
-  if (fs::exists(path, error)) {
-    // Keep the permissions of the file being replaced.
-    ::fchmod(fd, static_cast<mode_t>(fs::status(path, error).permissions() & fs::perms::mask));
-  } else {
-    // A new file gets what the user's umask gives any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (ok) {
-    fs::rename(pattern, path, error);
-    ok = !error;
-  }
-  if (!ok) {
-    std::fprintf(stderr, "varnel: cannot write %s\n", path.string().c_str());
-    fs::remove(pattern, error);
-  }
-  return ok;
+  if (!ok) task.output->discard();
+  task.ok = ok;
 }
 
-bool write_stdout(const std::string& data) {
-  return std::fwrite(data.data(), 1, data.size(), stdout) == data.size() &&
-         std::fflush(stdout) == 0;
+unsigned worker_count(const Options& options, std::size_t tasks) {
+  unsigned n = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(tasks, 1)));
 }
 
 int run(const Options& options) {
   const Job job{encoding(options.from), encoding(options.to),
                 options.legacy_bytes || (!options.legacy_utf8 && !options.files.empty())};
+  const bool can_fail = ConvertStream(job.from, job.to, job.bytes).can_fail();
+  const bool stdout_terminal = ::isatty(STDOUT_FILENO) != 0;
 
-  if (options.files.empty()) {
-    const std::string raw = read_stdin();
-    Progress progress(raw.size(), raw.size() >= kProgressFrom && ::isatty(STDERR_FILENO));
-    const auto out = convert_input(raw, "standard input", job, progress, 0);
-    if (!out) return 1;
-    if (!options.output.empty()) return write_file(options.output, *out) ? 0 : 1;
-    return write_stdout(*out) ? 0 : 1;
-  }
-
+  std::vector<Task> tasks;
   // With -o and more than one file, or an existing folder, each file goes
   // into that folder under its own name.
   std::error_code error;
   const bool into_folder = !options.output.empty() && fs::is_directory(options.output, error);
+  if (options.files.empty()) {
+    tasks.push_back(Task{});
+    tasks.back().target = options.output;
+  }
   std::size_t total = 0;
   for (const std::string& file : options.files) {
+    Task task;
+    task.file = file;
+    if (options.in_place) {
+      task.target = file;
+    } else if (into_folder) {
+      task.target = fs::path(options.output) / fs::path(file).filename();
+    } else {
+      task.target = options.output;
+    }
+    tasks.push_back(std::move(task));
     const auto size = fs::file_size(file, error);
     if (!error) total += size;
   }
+  if (options.files.empty()) {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+      total = static_cast<std::size_t>(st.st_size);
+    }
+  }
   Progress progress(total, total >= kProgressFrom && ::isatty(STDERR_FILENO));
 
-  std::size_t converted = 0, failed = 0, before = 0;
+  const unsigned workers = worker_count(options, tasks.size());
+  const std::size_t hold = std::max<std::size_t>(kHeldInMemory / workers, kBlock);
+  // Output may go out as it converts only when nothing can fail part-way and
+  // no other input or progress bar shares the stream.
+  const bool straight = !can_fail && workers == 1 && !stdout_terminal;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0, committed = 0;
+  const auto work = [&] {
+    for (;;) {
+      std::size_t i;
+      {
+        // Workers stay a few inputs ahead of the one being committed, so that
+        // finished outputs waiting their turn stay few.
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return next == tasks.size() || next < committed + 2 * workers; });
+        if (next == tasks.size()) return;
+        i = next++;
+      }
+      convert_task(tasks[i], job, hold, straight, progress);
+      {
+        std::lock_guard lock(mutex);
+        tasks[i].done = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+
+  // Each input is committed in order: a file named twice would be converted
+  // twice over, or overwritten.
+  std::size_t converted = 0, failed = 0;
   std::set<fs::path> written;
-  // A file named twice would be converted twice over, or overwritten.
   const auto first_time = [&](const fs::path& target) {
     fs::path key = fs::weakly_canonical(target, error);
     if (error) key = target;
@@ -311,32 +452,47 @@ int run(const Options& options) {
                  target.string().c_str());
     return false;
   };
-  for (const std::string& file : options.files) {
-    const auto raw = read_file(file);
-    if (!raw) {
-      ++failed;
-      continue;
-    }
-    const auto out = convert_input(*raw, file, job, progress, before);
-    before += raw->size();
-    bool ok = out.has_value();
-    if (ok) {
-      if (options.in_place) {
-        ok = first_time(file) && write_file(file, *out);
-      } else if (into_folder) {
-        const fs::path target = fs::path(options.output) / fs::path(file).filename();
-        ok = first_time(target) && write_file(target, *out);
-      } else if (!options.output.empty()) {
-        ok = write_file(options.output, *out);
-      } else {
-        progress.clear();
-        ok = write_stdout(*out);
+  for (Task& task : tasks) {
+    {
+      std::unique_lock lock(mutex);
+      while (!task.done) {
+        lock.unlock();
+        progress.draw();
+        lock.lock();
+        changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return task.done; });
       }
     }
+    progress.draw();
+    bool ok = task.ok;
+    if (!task.messages.empty()) {
+      progress.clear();
+      std::fputs(task.messages.c_str(), stderr);
+    }
+    if (ok) {
+      std::string why;
+      const bool check = options.in_place || into_folder;
+      if (task.output->is_stdout()) progress.clear();
+      ok = (!check || first_time(task.target)) && task.output->commit(why);
+      if (!why.empty()) {
+        progress.clear();
+        std::fprintf(stderr, "varnel: %s\n", why.c_str());
+      }
+    }
+    if (task.output) task.output->discard();
+    task.output.reset();
     ok ? ++converted : ++failed;
+    {
+      std::lock_guard lock(mutex);
+      ++committed;
+    }
+    changed.notify_all();
   }
-  std::fprintf(stderr, "varnel: %zu %s converted, %zu failed\n", converted,
-               converted == 1 ? "file" : "files", failed);
+  for (std::thread& t : threads) t.join();
+  progress.clear();
+  if (!options.files.empty()) {
+    std::fprintf(stderr, "varnel: %zu %s converted, %zu failed\n", converted,
+                 converted == 1 ? "file" : "files", failed);
+  }
   return failed == 0 ? 0 : 1;
 }
 
@@ -359,7 +515,8 @@ void add_convert_command(CLI::App& app, int& exit_code) {
   auto* output = cmd->add_option(
       "-o,--output", options->output,
       "write here instead of standard output; a folder takes each file under its own name");
-  auto* in_place = cmd->add_flag("--in-place", options->in_place, "replace each file");
+  auto* in_place = cmd->add_flag("--in-place", options->in_place,
+                                 "replace each file (through a symbolic link: the file it names)");
   output->excludes(in_place);
   auto* bytes = cmd->add_flag("--legacy-bytes", options->legacy_bytes,
                               "legacy text is 8-bit bytes, each the Windows-1252 character of its "
@@ -368,6 +525,8 @@ void add_convert_command(CLI::App& app, int& exit_code) {
       "--legacy-utf8", options->legacy_utf8,
       "legacy text is those Windows-1252 characters in UTF-8 (default for standard input)");
   bytes->excludes(chars);
+  cmd->add_option("-j,--jobs", options->jobs, "files converted at once (default: one per core)")
+      ->check(CLI::Range(1u, 1024u));
   cmd->callback([options, &exit_code] {
     if (options->from == options->to) {
       throw CLI::ValidationError("--from and --to", "name the same encoding");

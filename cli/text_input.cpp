@@ -61,6 +61,45 @@ std::optional<std::string> read_file(const std::string& path) {
   return text;
 }
 
+InputBlocks::InputBlocks() : fd_(STDIN_FILENO) {}
+
+std::optional<InputBlocks> InputBlocks::open(const std::string& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    why = "it is a folder";
+    return std::nullopt;
+  }
+  return InputBlocks(fd);
+}
+
+InputBlocks::~InputBlocks() {
+  if (fd_ > STDIN_FILENO) ::close(fd_);
+}
+
+InputBlocks::InputBlocks(InputBlocks&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+bool InputBlocks::read(std::string& block, std::size_t size, std::string& why) {
+  block.resize(size);
+  for (;;) {
+    const ssize_t n = ::read(fd_, block.data(), size);
+    if (n >= 0) {
+      block.resize(static_cast<std::size_t>(n));
+      return true;
+    }
+    if (errno != EINTR) {
+      why = std::strerror(errno);
+      block.clear();
+      return false;
+    }
+  }
+}
+
 void print_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);

@@ -19,6 +19,29 @@ std::string read_stdin();
 // Reads a whole file; nullopt (with a message printed) when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 
+// A file or standard input read a block at a time, so that a command's
+// memory does not grow with the input.
+class InputBlocks {
+ public:
+  // Standard input.
+  InputBlocks();
+  // Opens `path`; nullopt with the reason in `why` when it cannot be read (a
+  // folder cannot).
+  static std::optional<InputBlocks> open(const std::string& path, std::string& why);
+  ~InputBlocks();
+  InputBlocks(InputBlocks&& other) noexcept;
+  InputBlocks& operator=(InputBlocks&&) = delete;
+  InputBlocks(const InputBlocks&) = delete;
+
+  // The next block of up to `size` bytes into `block` (empty at the end);
+  // false with the reason in `why` when reading fails.
+  bool read(std::string& block, std::size_t size, std::string& why);
+
+ private:
+  explicit InputBlocks(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 // Writes `text` and a line feed to standard output.
 void print_line(std::string_view text);
 

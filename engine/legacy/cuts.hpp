@@ -1,0 +1,32 @@
+// Where a text may be cut for the legacy conversions: a place that no rule of
+// the conversion can see across, so that converting the two sides apart and
+// joining the results gives exactly what converting the whole text gives.
+// Streaming conversion cuts only there.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace varnel::legacy {
+
+enum class Encoding { Unicode, Bijoy, Proshika };
+
+// Converts a whole text (UTF-8; the legacy side as the Windows-1252 characters
+// of its bytes) from one encoding to another, through Unicode.
+std::string convert(std::string_view text, Encoding from, Encoding to);
+
+// True when the conversion may cut between the characters `before` and
+// `after` (with `next` after that), whatever stands around them. Every cut is
+// after a character below U+0080 (a space or line feed in most text); other
+// places are never cuts. One side is Unicode: a conversion between the legacy
+// encodings goes through Unicode and cuts each half on its own.
+bool cut_between(Encoding from, Encoding to, char32_t before, char32_t after, char32_t next);
+
+// The first cut at or after byte `from_byte` of `text` (well-formed UTF-8)
+// that the text decides on its own: the two characters after it are complete
+// in `text`. Never right after the first character of `text`. Returns std::string_view::npos when
+// there is none.
+std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::size_t from_byte);
+
+}  // namespace varnel::legacy

@@ -1,0 +1,197 @@
+#include "engine/legacy/stream.hpp"
+
+#include <algorithm>
+
+#include "common/utf8.hpp"
+#include "engine/legacy/cp1252.hpp"
+
+namespace varnel::legacy {
+namespace {
+
+std::size_t count_lines(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Moves a (line, column) place over `text`: columns count characters since
+// the last line feed.
+void advance(std::size_t& line, std::size_t& column, std::string_view text) {
+  const auto nl = text.rfind('\n');
+  if (nl == std::string_view::npos) {
+    column += utf8::length(text);
+    return;
+  }
+  line += count_lines(text);
+  column = utf8::length(text.substr(nl + 1));
+}
+
+// The length of the UTF-8 sequence that `lead` begins, or 0 when it begins
+// none (a continuation byte or a byte never used).
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC0) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+// Bytes at the end of `text` that begin a character not complete yet.
+std::size_t split_tail(std::string_view text) {
+  for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if (byte >= 0x80 && byte < 0xC0) continue;
+    const std::size_t length = sequence_length(byte);
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ConvertStream::ConvertStream(Encoding from, Encoding to, bool bytes, std::size_t piece)
+    : from_(from), to_(to), bytes_(bytes), piece_(std::max<std::size_t>(piece, 1)) {
+  if (from != Encoding::Unicode && to != Encoding::Unicode) {
+    to_ = Encoding::Unicode;
+    then_ = std::unique_ptr<ConvertStream>(new ConvertStream(Then{}, to, bytes, piece));
+  }
+}
+
+ConvertStream::ConvertStream(Then, Encoding to, bool bytes, std::size_t piece)
+    : ConvertStream(Encoding::Unicode, to, bytes, piece) {
+  inner_ = true;
+  start_ = false;
+}
+
+ConvertStream::~ConvertStream() = default;
+ConvertStream::ConvertStream(ConvertStream&&) noexcept = default;
+ConvertStream& ConvertStream::operator=(ConvertStream&&) noexcept = default;
+
+bool ConvertStream::feed(std::string_view input, std::string& out) {
+  if (error_) return false;
+  if (bytes_in()) {
+    text_ += cp1252_decode(input);
+  } else if (inner_) {
+    text_ += input;
+  } else if (!take_utf8(input, false)) {
+    return false;
+  }
+  return convert_pieces(false, out);
+}
+
+bool ConvertStream::finish(std::string& out) {
+  if (error_) return false;
+  if (!bytes_in() && !inner_ && !take_utf8({}, true)) return false;
+  if (!convert_pieces(true, out)) return false;
+  if (then_ && !then_->finish(out)) return pass_on_failure();
+  return true;
+}
+
+bool ConvertStream::take_utf8(std::string_view input, bool last) {
+  std::string_view all = input;
+  if (!raw_.empty()) {
+    raw_ += input;
+    all = raw_;
+  }
+  const std::size_t keep = last ? all.size() : all.size() - split_tail(all);
+  const std::string_view checked = all.substr(0, keep);
+  if (const auto at = utf8::first_invalid(checked)) {
+    error_ = StreamError{StreamError::Kind::IllFormed, raw_done_ + *at};
+    return false;
+  }
+  text_ += checked;
+  raw_done_ += keep;
+  raw_ = std::string(all.substr(keep));
+  return true;
+}
+
+bool ConvertStream::convert_pieces(bool last, std::string& out) {
+  if (start_) {
+    // A byte-order mark is a signature of the file, not text; legacy bytes
+    // have no place for it.
+    if (!last && text_.size() < 3) return true;
+    if (from_ == Encoding::Unicode && text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
+    start_ = false;
+  }
+  std::size_t at = 0;
+  bool ok = true;
+  while (ok && text_.size() - at >= piece_) {
+    const std::size_t end = next_cut(from_, to_, text_, std::max(at + piece_, scanned_));
+    if (end == std::string_view::npos) {
+      scanned_ = text_.size();
+      break;
+    }
+    ok = convert_piece(std::string_view(text_).substr(at, end - at), out);
+    at = end;
+  }
+  if (ok && last && at < text_.size()) {
+    ok = convert_piece(std::string_view(text_).substr(at), out);
+    at = text_.size();
+  }
+  text_.erase(0, at);
+  scanned_ = scanned_ > at ? scanned_ - at : 0;
+  return ok;
+}
+
+// The second half failed. The character it names came from the first half's
+// glyphs, not from the input, so its place is known in the converted text only.
+bool ConvertStream::pass_on_failure() {
+  error_ = then_->error_;
+  return false;
+}
+
+bool ConvertStream::convert_piece(std::string_view piece, std::string& out) {
+  converted_ = convert(piece, from_, to_);
+  if (then_) return then_->feed(converted_, out) || pass_on_failure();
+  if (!bytes_out()) {
+    out += converted_;
+    return true;
+  }
+  Cp1252Encoded encoded = cp1252_encode(converted_);
+  if (encoded.unencodable) {
+    const std::size_t index = encoded.unencodable->position;
+    const char32_t c = encoded.unencodable->character;
+    // Characters without a glyph pass through the converters unchanged and in
+    // order, so the same occurrence of it on the same line of the input is the
+    // one to name; failing that, the place in the converted text is named.
+    const std::u32string converted = utf8::decode(converted_);
+    std::size_t line = 0, line_start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+      if (converted[i] == U'\n') {
+        ++line;
+        line_start = i + 1;
+      }
+    }
+    std::size_t occurrence = 0;
+    for (std::size_t i = line_start; i <= index; ++i) occurrence += converted[i] == c;
+    StreamError error{StreamError::Kind::Unencodable, 0, c};
+    if (!inner_ && count_lines(piece) == count_lines(converted_)) {
+      const std::u32string input = utf8::decode(piece);
+      std::size_t in_line = 0, column = 0;
+      for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == U'\n') {
+          ++in_line;
+          column = 0;
+          continue;
+        }
+        ++column;
+        if (in_line == line && input[i] == c && --occurrence == 0) {
+          error.line = line_ + in_line;
+          error.column = (in_line == 0 ? column_ : 0) + column;
+          error_ = error;
+          return false;
+        }
+      }
+    }
+    error.line = out_line_ + line;
+    error.column = (line == 0 ? out_column_ : 0) + index - line_start + 1;
+    error.in_converted_text = true;
+    error_ = error;
+    return false;
+  }
+  advance(line_, column_, piece);
+  advance(out_line_, out_column_, converted_);
+  out += encoded.bytes;
+  return true;
+}
+
+}  // namespace varnel::legacy

@@ -1,0 +1,248 @@
+// The streaming conversion against whole-text conversion: on real Bengali
+// (the hunspell-bn list, with its Bijoy and Proshika forms), fed in blocks of
+// random sizes down to single bytes and cut into the smallest pieces the cuts
+// allow, every direction gives the same bytes, and a failure names the same
+// place.
+#include "engine/legacy/stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/utf8.hpp"
+#include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/bijoy_chunks.hpp"
+#include "engine/legacy/cp1252.hpp"
+#include "engine/legacy/cuts.hpp"
+#include "engine/legacy/proshika.hpp"
+#include "support/hunspell_words.hpp"
+
+namespace varnel {
+namespace {
+
+using legacy::ConvertStream;
+using legacy::Encoding;
+using legacy::StreamError;
+
+struct Outcome {
+  std::string out;
+  std::optional<StreamError> error;
+};
+
+// Feeds `input` in blocks whose sizes `rng` draws from 1 to `most` bytes.
+Outcome stream(Encoding from, Encoding to, bool bytes, const std::string& input, std::size_t piece,
+               std::size_t most, std::mt19937& rng) {
+  ConvertStream s(from, to, bytes, piece);
+  Outcome r;
+  std::uniform_int_distribution<std::size_t> size(1, most);
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < input.size();) {
+    const std::size_t n = std::min(size(rng), input.size() - at);
+    ok = s.feed(std::string_view(input).substr(at, n), r.out);
+    at += n;
+  }
+  if (ok) s.finish(r.out);
+  r.error = s.error();
+  return r;
+}
+
+Outcome whole(Encoding from, Encoding to, bool bytes, const std::string& input) {
+  ConvertStream s(from, to, bytes, SIZE_MAX);
+  Outcome r;
+  if (s.feed(input, r.out)) s.finish(r.out);
+  r.error = s.error();
+  return r;
+}
+
+// Whole-text conversion with no pieces at all.
+std::string reference(const std::string& text, Encoding from, Encoding to) {
+  std::string unicode = text;
+  if (from == Encoding::Bijoy) unicode = bijoy::bijoy_to_unicode(text, text.size() + 1);
+  if (from == Encoding::Proshika) unicode = proshika_to_unicode(text);
+  if (to == Encoding::Bijoy) return bijoy::unicode_to_bijoy(unicode, unicode.size() + 1);
+  if (to == Encoding::Proshika) return unicode_to_proshika(unicode);
+  return unicode;
+}
+
+// The word list as running text: words, punctuation, digits, a few to a line.
+const std::string& real_text() {
+  static const std::string text = [] {
+    std::vector<std::string> words = varnel::testing::hunspell_bn_words();
+    if (words.empty()) words = {"আমার", "সোনার", "বাংলা", "কর্ম", "ক্রিকেট"};
+    std::mt19937 rng(11);
+    std::shuffle(words.begin(), words.end(), rng);
+    const char* const seps[] = {" ", " ", " ", ", ", "। ", "\n", " 12 ", "  ", "\t", " (", ") "};
+    std::string t;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      t += words[i];
+      t += seps[rng() % std::size(seps)];
+    }
+    return t;
+  }();
+  return text;
+}
+
+struct Direction {
+  Encoding from;
+  Encoding to;
+};
+const Direction kDirections[] = {
+    {Encoding::Unicode, Encoding::Bijoy},    {Encoding::Bijoy, Encoding::Unicode},
+    {Encoding::Unicode, Encoding::Proshika}, {Encoding::Proshika, Encoding::Unicode},
+    {Encoding::Bijoy, Encoding::Proshika},   {Encoding::Proshika, Encoding::Bijoy},
+};
+
+std::string input_for(const Direction& d, const std::string& unicode) {
+  if (d.from == Encoding::Unicode) return unicode;
+  return legacy::convert(unicode, Encoding::Unicode, d.from);
+}
+
+TEST(ConvertStream, ChunkedIsWholeOnTheWordList) {
+  std::mt19937 rng(5);
+  for (const Direction& d : kDirections) {
+    const std::string input = input_for(d, real_text());
+    const std::string expected = reference(input, d.from, d.to);
+    ASSERT_TRUE(legacy::convert(input, d.from, d.to) == expected);
+    // Blocks of up to 64 KiB, pieces as small as the cuts allow.
+    Outcome r = stream(d.from, d.to, false, input, 1, 1 << 16, rng);
+    EXPECT_FALSE(r.error);
+    EXPECT_TRUE(r.out == expected) << int(d.from) << " -> " << int(d.to);
+    // Single bytes, pieces of a few characters, on a slice.
+    const std::string slice = input.substr(0, 60000);
+    const std::size_t end = legacy::next_cut(d.from, d.to, slice, slice.size() / 2);
+    const std::string cut = slice.substr(0, end);
+    r = stream(d.from, d.to, false, cut, 7, 1, rng);
+    EXPECT_TRUE(r.out == reference(cut, d.from, d.to)) << int(d.from) << " -> " << int(d.to);
+  }
+}
+
+TEST(ConvertStream, BytesOnTheLegacySide) {
+  std::mt19937 rng(9);
+  const std::string unicode = real_text().substr(0, real_text().find('\n', 200000) + 1);
+  for (const Direction& d : kDirections) {
+    std::string input = input_for(d, unicode);
+    if (d.from != Encoding::Unicode) {
+      // The bytes of the glyphs that have one.
+      std::string bytes;
+      for (const char32_t c : utf8::decode(input)) {
+        if (const auto byte = cp1252_byte(c)) bytes += static_cast<char>(*byte);
+      }
+      input = bytes;
+    }
+    ASSERT_FALSE(input.empty());
+    const Outcome w = whole(d.from, d.to, true, input);
+    const Outcome r = stream(d.from, d.to, true, input, 3, 1000, rng);
+    ASSERT_EQ(r.error.has_value(), w.error.has_value());
+    if (w.error) {
+      EXPECT_EQ(r.error->line, w.error->line);
+      EXPECT_EQ(r.error->column, w.error->column);
+    } else {
+      EXPECT_TRUE(r.out == w.out) << int(d.from) << " -> " << int(d.to);
+    }
+  }
+}
+
+TEST(ConvertStream, ByteOrderMarkIsDroppedEvenWhenSplit) {
+  std::mt19937 rng(1);
+  const std::string text = "\xEF\xBB\xBFকর্ম আমার";
+  const Outcome r = stream(Encoding::Unicode, Encoding::Bijoy, false, text, 1, 1, rng);
+  EXPECT_EQ(r.out, unicode_to_bijoy("কর্ম আমার"));
+  // Legacy text read as UTF-8 keeps it: it is a character of the text there.
+  EXPECT_EQ(stream(Encoding::Bijoy, Encoding::Unicode, false, "\xEF\xBB\xBFK", 1, 1, rng).out,
+            bijoy_to_unicode("\xEF\xBB\xBFK"));
+}
+
+TEST(ConvertStream, IllFormedInputNamesTheSameByteWhereverTheBlocksEnd) {
+  std::mt19937 rng(2);
+  const std::string good = real_text().substr(0, 5000);
+  for (const std::string bad : {"\xFF", "\xE0\xA6", "\xE0\xA6\x20", "\xC0\xAF", "\xED\xA0\x80"}) {
+    for (const std::string& text : {good + bad + "ক", good + bad}) {
+      const std::size_t at = *utf8::first_invalid(text);
+      for (const std::size_t most : {1, 2, 3, 4096}) {
+        const Outcome r = stream(Encoding::Unicode, Encoding::Proshika, false, text, 1, most, rng);
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->kind, StreamError::Kind::IllFormed);
+        EXPECT_EQ(r.error->byte, at) << most;
+      }
+    }
+  }
+}
+
+TEST(ConvertStream, UnencodableCharacterIsPlacedOnItsLineAcrossPieces) {
+  std::mt19937 rng(3);
+  const std::string line = "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।\n";
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += line;
+  const std::string texts[] = {
+      "কর্ম\nকখ ঌ, ঌ\n",
+      many + "কখ কখ কখ কখ ঌ\n",
+      many.substr(0, many.size() - 1) + " কখ ঌ",
+      "ক খ গ ঘ ঙ চ ছ জ ঝ ঞ ট ঠ ড ঢ ণ ত থ দ ধ ন ঌ",
+  };
+  struct Case {
+    std::string text;
+    std::size_t line, column;
+  };
+  std::vector<Case> cases;
+  for (const std::string& text : texts) {
+    // The first ঌ, counted by hand.
+    const std::string before = text.substr(0, text.find("ঌ"));
+    const std::size_t nl = before.rfind('\n');
+    cases.push_back({text,
+                     1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+                     1 + utf8::length(nl == std::string::npos ? before : before.substr(nl + 1))});
+  }
+  for (const Encoding to : {Encoding::Bijoy, Encoding::Proshika}) {
+    for (const Case& c : cases) {
+      const Outcome w = whole(Encoding::Unicode, to, true, c.text);
+      ASSERT_TRUE(w.error);
+      EXPECT_EQ(w.error->character, U'ঌ');
+      EXPECT_EQ(w.error->line, c.line);
+      EXPECT_EQ(w.error->column, c.column);
+      EXPECT_FALSE(w.error->in_converted_text);
+      for (const std::size_t most : {1, 5, 100}) {
+        const Outcome r = stream(Encoding::Unicode, to, true, c.text, 1, most, rng);
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->line, c.line) << most;
+        EXPECT_EQ(r.error->column, c.column) << most;
+      }
+    }
+  }
+}
+
+// Every cut the finder gives, on random mixtures of the characters the rules
+// know, is one the whole-text conversion agrees with.
+TEST(Cuts, EveryCutAgreesWithTheWholeConversion) {
+  std::u32string alphabet = U" \n\t\r ,.R z0A";
+  for (char32_t c = U'\u0980'; c < U'\u0A00'; ++c) alphabet += c;
+  alphabet += U"\u200C\u200D\u00A9\u2020\u2021\u02C6\u2030\u00D2\u00D3\u2212";
+  // The characters of the legacy bytes.
+  for (unsigned byte = 0x21; byte < 0x100; ++byte) {
+    alphabet += cp1252_char(static_cast<unsigned char>(byte));
+  }
+  std::mt19937 rng(8);
+  for (int round = 0; round < 20000; ++round) {
+    std::u32string t;
+    const std::size_t n = 2 + rng() % 24;
+    for (std::size_t i = 0; i < n; ++i) {
+      // Spaces often, so that cuts exist.
+      t += rng() % 4 == 0 ? U' ' : alphabet[rng() % alphabet.size()];
+    }
+    const std::string text = utf8::encode(t);
+    for (const Direction& d : kDirections) {
+      const std::size_t k = legacy::next_cut(d.from, d.to, text, 1 + rng() % text.size());
+      if (k == std::string_view::npos) continue;
+      const std::string joined =
+          reference(text.substr(0, k), d.from, d.to) + reference(text.substr(k), d.from, d.to);
+      ASSERT_EQ(joined, reference(text, d.from, d.to))
+          << text << " cut at " << k << ", " << int(d.from) << " -> " << int(d.to);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnel
