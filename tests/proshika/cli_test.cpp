@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/utf8.hpp"
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/proshika.hpp"
@@ -221,6 +223,98 @@ TEST_F(Convert, LargeInputsConvertAsOneText) {
   EXPECT_TRUE(r.out == bijoy_to_unicode(bijoy));
   r = run("--from bijoy --to proshika", bijoy);
   EXPECT_TRUE(r.out == unicode_to_proshika(bijoy_to_unicode(bijoy)));
+}
+
+// Past the first block of input, on one long line: still the whole-text
+// result, and a failure near the end still writes nothing and names its place.
+TEST_F(Convert, LongLinesStreamAsOneText) {
+  std::string line = bengali_text(3 * 1024 * 1024);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  write("u.txt", line);
+  Outcome r = run("--from unicode --to bijoy --legacy-utf8 u.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out == unicode_to_bijoy(line));
+  r = run("--from bijoy --to proshika --legacy-utf8", unicode_to_bijoy(line));
+  EXPECT_TRUE(r.out == unicode_to_proshika(bijoy_to_unicode(unicode_to_bijoy(line))));
+
+  write("bad.txt", "ক\n" + line + "ঌ\n");
+  r = run("--from unicode --to proshika bad.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "varnel: bad.txt: line 2, column " + std::to_string(utf8::length(line) + 1) +
+                       ": U+098C (ঌ) has no byte in Proshika; nothing written\n"
+                       "varnel: 0 files converted, 1 failed\n");
+  r = run("--from unicode --to proshika --legacy-bytes", "ক\n" + line + "\xff");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "varnel: standard input is not valid UTF-8 (byte " +
+                       std::to_string(line.size() + 4) + ")\n");
+}
+
+TEST_F(Convert, AFolderIsOneFailedInput) {
+  write("a.txt", kUnicode);
+  write("b.txt", "কর্ম\n");
+  fs::create_directory(path("folder"));
+  const Outcome r = run("--from unicode --to proshika a.txt folder b.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBytes + "\x4C\x6A\xD1\n");
+  EXPECT_EQ(r.err,
+            "varnel: cannot read folder: it is a folder\nvarnel: 2 files converted, 1 failed\n");
+}
+
+TEST_F(Convert, InPlaceThroughALinkWritesItsFile) {
+  fs::create_directory(path("texts"));
+  write("texts/a.txt", kUnicode);
+  fs::create_symlink("texts/a.txt", path("link.txt"));
+  const Outcome r = run("--from unicode --to proshika --in-place link.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+  EXPECT_EQ(read("texts/a.txt"), kBytes);
+  for (const auto& entry : fs::directory_iterator(path("texts"))) {
+    EXPECT_EQ(entry.path().filename().string().find(".varnel-convert"), std::string::npos);
+  }
+}
+
+// Several files at once give what one at a time gives: the same output in
+// the same order, the same messages, the same counts.
+TEST_F(Convert, JobsChangeNothingButTheTime) {
+  std::string files;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    write(name, i % 5 == 3 ? "কখ ঌ\n" : bengali_text(static_cast<std::size_t>(i) * 40000));
+    files += " " + name;
+  }
+  files += " missing.txt";
+  const Outcome one = run("--from unicode --to proshika -j 1" + files);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.err.find("10 files converted, 3 failed"), std::string::npos) << one.err;
+  for (const char* jobs : {" -j 2", " -j 5", ""}) {
+    const Outcome many = run(std::string("--from unicode --to proshika") + jobs + files);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_TRUE(many.out == one.out) << jobs;
+    EXPECT_EQ(many.err, one.err);
+  }
+  fs::create_directory(path("one"));
+  fs::create_directory(path("many"));
+  EXPECT_EQ(run("--from unicode --to proshika -j 1 -o one" + files).err,
+            run("--from unicode --to proshika -j 4 -o many" + files).err);
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    EXPECT_EQ(exists("one/" + name), exists("many/" + name));
+    if (exists("one/" + name)) EXPECT_TRUE(read("one/" + name) == read("many/" + name));
+  }
+}
+
+TEST_F(Convert, AFullDiskFails) {
+  write("u.txt", kUnicode);
+  for (const char* args : {"u.txt", "--legacy-utf8 u.txt", ""}) {
+    const std::string command = "cd '" + dir_.string() +
+                                "' && '" VARNEL_COMMAND "' convert --from unicode --to bijoy " +
+                                std::string(args) + " < u.txt > /dev/full 2> .err";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << args;
+    EXPECT_NE(read(".err").find("cannot write standard output"), std::string::npos) << args;
+  }
 }
 
 TEST_F(Convert, ProgressBarOnATerminal) {
