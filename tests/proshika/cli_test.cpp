@@ -278,9 +278,10 @@ TEST_F(Convert, InPlaceThroughALinkWritesItsFile) {
 // Several files at once give what one at a time gives: the same output in
 // the same order, the same messages, the same counts.
 TEST_F(Convert, JobsChangeNothingButTheTime) {
+  const auto name_of = [](int i) { return std::string("f").append(std::to_string(i)) + ".txt"; };
   std::string files;
   for (int i = 0; i < 12; ++i) {
-    const std::string name = "f" + std::to_string(i) + ".txt";
+    const std::string name = name_of(i);
     write(name, i % 5 == 3 ? "কখ ঌ\n" : bengali_text(static_cast<std::size_t>(i) * 40000));
     files += " " + name;
   }
@@ -299,9 +300,11 @@ TEST_F(Convert, JobsChangeNothingButTheTime) {
   EXPECT_EQ(run("--from unicode --to proshika -j 1 -o one" + files).err,
             run("--from unicode --to proshika -j 4 -o many" + files).err);
   for (int i = 0; i < 12; ++i) {
-    const std::string name = "f" + std::to_string(i) + ".txt";
+    const std::string name = name_of(i);
     EXPECT_EQ(exists("one/" + name), exists("many/" + name));
-    if (exists("one/" + name)) EXPECT_TRUE(read("one/" + name) == read("many/" + name));
+    if (exists("one/" + name)) {
+      EXPECT_TRUE(read("one/" + name) == read("many/" + name));
+    }
   }
 }
 
