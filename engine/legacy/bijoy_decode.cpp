@@ -11,6 +11,7 @@
 #include "engine/legacy/bijoy_chunks.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel {
 namespace {
@@ -65,6 +66,7 @@ class RephText {
 
   // Moves the open tail into the finished text.
   void settle() {
+    if (leading_ == 0 && cluster_.empty() && before_signs_ == 0 && signs_.empty()) return;
     for (; leading_ > 0; --leading_) done_ += U"র্";
     done_ += cluster_;
     for (; before_signs_ > 0; --before_signs_) done_ += U"র্";
@@ -145,10 +147,10 @@ void order_signs(const std::u32string& t, std::u32string& o) {
 }
 
 void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {
-  b = utf8::decode(text);
+  legacy::decode_utf8(text, b);
   read_glyphs(b, a);
   order_signs(a, b);
-  for (const char32_t c : b) utf8::append(out, c);
+  legacy::append_utf8(out, b);
 }
 
 }  // namespace

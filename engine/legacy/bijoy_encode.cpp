@@ -14,6 +14,7 @@
 #include "engine/legacy/bijoy_chunks.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel {
 namespace {
@@ -504,7 +505,7 @@ void letters(const std::u32string& t, std::u32string& o) {
 }
 
 void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {
-  a = utf8::decode(text);
+  legacy::decode_utf8(text, a);
   compose_and_split(a, b);
   move_pre_base_signs(b, a);
   reph_and_e(a, b);
@@ -513,7 +514,7 @@ void convert(std::string_view text, std::u32string& a, std::u32string& b, std::s
   conjuncts(b, a);
   half_letters_and_phalas(a, b);
   letters(b, a);
-  for (const char32_t c : a) utf8::append(out, c);
+  legacy::append_utf8(out, a);
 }
 
 bool is_break(char c) { return c == ' ' || c == '\n'; }

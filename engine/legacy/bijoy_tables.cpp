@@ -93,7 +93,7 @@ Tables load() {
     t.glyphs.emplace_back(glyph[0], std::move(unicode));
   }
   for (const auto& [glyph, unicode] : t.glyphs) {
-    if (glyph < t.latin1_glyphs.size()) t.latin1_glyphs[glyph] = &t.glyph_map.at(glyph);
+    if (glyph < t.direct_glyphs.size()) t.direct_glyphs[glyph] = &t.glyph_map.at(glyph);
   }
   return t;
 }

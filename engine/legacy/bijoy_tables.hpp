@@ -25,8 +25,8 @@ struct Tables {
   // Unicode of each Bijoy glyph, in file order.
   std::vector<std::pair<char32_t, std::u32string>> glyphs;
   std::unordered_map<char32_t, std::u32string> glyph_map;
-  // The glyphs below U+0100, looked up directly.
-  std::array<const std::u32string*, 256> latin1_glyphs{};
+  // The glyphs below U+2220 (all of them), looked up directly.
+  std::array<const std::u32string*, 0x2220> direct_glyphs{};
 
   static std::uint64_t pair_key(char32_t first, char32_t second) {
     return (std::uint64_t{first} << 32) | second;
@@ -37,7 +37,7 @@ struct Tables {
   }
   // The Unicode text of Bijoy glyph `c`, or null when it has none.
   const std::u32string* glyph(char32_t c) const {
-    if (c < latin1_glyphs.size()) return latin1_glyphs[c];
+    if (c < direct_glyphs.size()) return direct_glyphs[c];
     const auto it = glyph_map.find(c);
     return it == glyph_map.end() ? nullptr : &it->second;
   }

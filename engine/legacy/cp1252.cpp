@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/utf8.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel {
 namespace {
@@ -22,22 +22,28 @@ char32_t cp1252_char(unsigned char byte) {
 
 std::optional<unsigned char> cp1252_byte(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
-  for (std::size_t i = 0; i < high.size(); ++i) {
-    if (high[i] == c) return static_cast<unsigned char>(0x80 + i);
-  }
+  // The characters of bytes 0x80 to 0x9F all lie below U+2200.
+  static const std::array<unsigned char, 0x2200> bytes = [] {
+    std::array<unsigned char, 0x2200> b{};
+    for (std::size_t i = 0; i < high.size(); ++i) b[high[i]] = static_cast<unsigned char>(0x80 + i);
+    return b;
+  }();
+  if (c < bytes.size() && bytes[c] != 0) return bytes[c];
   return std::nullopt;
 }
 
 std::string cp1252_decode(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char b : bytes) utf8::append(out, cp1252_char(static_cast<unsigned char>(b)));
+  std::string out(bytes.size() * 3, '\0');
+  char* p = out.data();
+  for (const char b : bytes) p = legacy::put_utf8(p, cp1252_char(static_cast<unsigned char>(b)));
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 
 Cp1252Encoded cp1252_encode(std::string_view text) {
   Cp1252Encoded out;
-  const std::u32string chars = utf8::decode(text);
+  std::u32string chars;
+  legacy::decode_utf8(text, chars);
   out.bytes.reserve(chars.size());
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const auto byte = cp1252_byte(chars[i]);

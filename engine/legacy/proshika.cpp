@@ -6,6 +6,7 @@
 
 #include "common/utf8.hpp"
 #include "engine/legacy/proshika_table.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel {
 
@@ -61,7 +62,7 @@ void put(const Table& table, char32_t c, std::string& out) {
   if (const std::string* glyphs = find_alone(table, c)) {
     out += *glyphs;
   } else {
-    utf8::append(out, c);
+    legacy::append_char(out, c);
   }
 }
 
@@ -73,8 +74,8 @@ void put_reph(const Table& table, std::string& out) {
   if (const std::string* glyphs = table.find(U"reph")) {
     out += *glyphs;
   } else {
-    utf8::append(out, kRa);
-    utf8::append(out, kVirama);
+    legacy::append_char(out, kRa);
+    legacy::append_char(out, kVirama);
   }
 }
 
@@ -85,6 +86,8 @@ struct GlyphIndex {
   static constexpr char32_t kSize = 0x2200;
   std::vector<std::size_t> longest_from = std::vector<std::size_t>(kSize, 0);
   std::vector<const std::u32string*> alone = std::vector<const std::u32string*>(kSize, nullptr);
+  // The characters that follow it in the glyph strings of two or more.
+  std::vector<std::u32string> second_of = std::vector<std::u32string>(kSize);
   bool complete = true;  // false if some glyph string starts beyond the index
 };
 
@@ -100,6 +103,10 @@ const GlyphIndex& glyph_index() {
       std::size_t& longest = index.longest_from[glyphs[0]];
       longest = std::max(longest, glyphs.size());
       if (glyphs.size() == 1) index.alone[glyphs[0]] = &text;
+      std::u32string& seconds = index.second_of[glyphs[0]];
+      if (glyphs.size() >= 2 && seconds.find(glyphs[1]) == std::u32string::npos) {
+        seconds += glyphs[1];
+      }
     }
     return index;
   }();
@@ -122,6 +129,9 @@ std::u32string read_glyphs(const Reverse& reverse, std::u32string_view s) {
     const bool indexed = c < GlyphIndex::kSize;
     std::size_t len = std::min(s.size() - i, indexed ? index.longest_from[c] : reverse.longest);
     const std::u32string* text = nullptr;
+    if (indexed && len >= 2 && index.second_of[c].find(s[i + 1]) == std::u32string::npos) {
+      len = 1;  // no longer glyph string starts here
+    }
     if (indexed || !index.complete) {
       for (; len >= 2; --len) {
         if ((text = reverse.find(s.substr(i, len)))) break;
@@ -250,7 +260,9 @@ void render_group(const Table& table, std::u32string_view consonants, std::strin
 std::string unicode_to_proshika(std::string_view text) {
   using namespace proshika;
   const Table& table = proshika::table();
-  const std::u32string s = normalize(utf8::decode(text));
+  std::u32string decoded;
+  legacy::decode_utf8(text, decoded);
+  const std::u32string s = normalize(decoded);
   const std::size_t n = s.size();
   std::string out;
   out.reserve(text.size());
@@ -267,7 +279,7 @@ std::string unicode_to_proshika(std::string_view text) {
       if (const std::string* glyphs = find_alone(table, first)) {
         out += *glyphs;
       } else if (first != kZwnj && first != kZwj && first != kNukta) {
-        utf8::append(out, first);
+        legacy::append_char(out, first);
       }
       ++i;
       continue;
@@ -329,27 +341,27 @@ std::string unicode_to_proshika(std::string_view text) {
 
 std::string proshika_to_unicode(std::string_view text) {
   using namespace proshika;
-  const std::u32string s = place_pre_base(place_rephs(read_glyphs(reverse(), utf8::decode(text))));
-  std::string out;
-  out.reserve(s.size() * 3);
+  std::u32string decoded;
+  legacy::decode_utf8(text, decoded);
+  const std::u32string s = place_pre_base(place_rephs(read_glyphs(reverse(), decoded)));
+  std::string out(s.size() * 6, '\0');  // ড় and its like become two characters
+  char* p = out.data();
   for (const char32_t c : s) {
     switch (c) {
       case U'\u09DC':
-        utf8::append(out, U'\u09A1');
-        utf8::append(out, kNukta);
+        p = legacy::put_utf8(legacy::put_utf8(p, U'\u09A1'), kNukta);
         break;
       case U'\u09DD':
-        utf8::append(out, U'\u09A2');
-        utf8::append(out, kNukta);
+        p = legacy::put_utf8(legacy::put_utf8(p, U'\u09A2'), kNukta);
         break;
       case U'\u09DF':
-        utf8::append(out, U'\u09AF');
-        utf8::append(out, kNukta);
+        p = legacy::put_utf8(legacy::put_utf8(p, U'\u09AF'), kNukta);
         break;
       default:
-        utf8::append(out, c);
+        p = legacy::put_utf8(p, c);
     }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -1,0 +1,95 @@
+// UTF-8 in and out for the converters' inner loops: whole texts at a time,
+// without a call per character. Same results as common/utf8.hpp.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/utf8.hpp"
+
+namespace varnel::legacy {
+
+// Writes `c` at `p` (U+FFFD for a value that is not a scalar value) and
+// returns the end of what it wrote; at most 4 bytes.
+inline char* put_utf8(char* p, char32_t c) {
+  if (c < 0x80) {
+    *p++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c <= 0x10FFFF) {
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    p = put_utf8(p, 0xFFFD);
+  }
+  return p;
+}
+
+// Appends the UTF-8 of `c` to `out`.
+inline void append_char(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+    return;
+  }
+  char buffer[4];
+  out.append(buffer, static_cast<std::size_t>(put_utf8(buffer, c) - buffer));
+}
+
+// Appends the UTF-8 of `text` to `out`.
+inline void append_utf8(std::string& out, std::u32string_view text) {
+  const std::size_t at = out.size();
+  out.resize(at + 4 * text.size());
+  char* p = out.data() + at;
+  for (const char32_t c : text) p = put_utf8(p, c);
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+// Decodes `text` into `out` (replacing its contents); each ill-formed
+// sequence becomes U+FFFD, as utf8::decode does.
+inline void decode_utf8(std::string_view text, std::u32string& out) {
+  out.resize(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out[w++] = b;
+      ++i;
+      continue;
+    }
+    // Well-formed two- and three-byte sequences here; anything else (four
+    // bytes, or any fault) is left to the shared decoder.
+    if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      out[w++] = (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu);
+      i += 2;
+      continue;
+    }
+    if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      const char32_t c =
+          (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
+      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+        out[w++] = c;
+        i += 3;
+        continue;
+      }
+    }
+    const std::u32string rest = utf8::decode(text.substr(i));
+    out.resize(w);
+    out += rest;
+    return;
+  }
+  out.resize(w);
+}
+
+}  // namespace varnel::legacy
