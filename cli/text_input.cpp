@@ -129,6 +129,39 @@ std::optional<std::vector<std::string>> input_texts(const std::vector<std::strin
   return texts;
 }
 
+bool for_each_stdin_line(const std::function<void(std::string_view)>& each) {
+  InputBlocks input;
+  std::string pending, block, why;
+  std::size_t offset = 0;  // of `pending` in the input
+  const auto give = [&](std::string_view line) {
+    if (const auto at = utf8::first_invalid(line)) {
+      std::fprintf(stderr, "varnel: standard input is not valid UTF-8 (byte %zu)\n", offset + *at);
+      return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    each(line);
+    return true;
+  };
+  for (;;) {
+    if (!input.read(block, 1 << 20, why)) {
+      std::fprintf(stderr, "varnel: cannot read standard input: %s\n", why.c_str());
+      return false;
+    }
+    if (block.empty()) break;
+    // Only the new bytes are searched: a long line is not scanned again.
+    std::size_t from = pending.size();
+    pending += block;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = pending.find('\n', from)) != std::string::npos; from = start) {
+      if (!give(std::string_view(pending).substr(start, nl - start))) return false;
+      offset += nl + 1 - start;
+      start = nl + 1;
+    }
+    pending.erase(0, start);
+  }
+  return pending.empty() || give(pending);
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {

@@ -2,6 +2,7 @@
 // error for ill-formed bytes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ std::string join_words(const std::vector<std::string>& words);
 // valid UTF-8.
 std::optional<std::vector<std::string>> input_texts(const std::vector<std::string>& args,
                                                     bool join);
+
+// Calls `each` with every line of standard input as split_lines gives it,
+// reading a block at a time, so that memory is bounded by the longest line
+// rather than the input. At the first line that is not valid UTF-8 it
+// prints "varnel: standard input is not valid UTF-8 (byte N)" (N counted from
+// the start of the input) and returns false; the lines before it have been
+// given.
+bool for_each_stdin_line(const std::function<void(std::string_view)>& each);
 
 // Splits text into lines without their line feeds (a final line feed ends the
 // last line; a trailing carriage return is dropped).
