@@ -28,7 +28,13 @@ bool is_pre_base_sign(char32_t c) { return c == U'ি' || c == U'ে' || c == U'
 // The text read so far, with each reph put before the cluster it follows.
 class RephText {
  public:
-  explicit RephText(std::u32string& done) : done_(done) {}
+  // Writes into `done` from its start; finish() trims it to what was written.
+  explicit RephText(std::u32string& done) : done_(done) { done_.resize(256); }
+
+  void finish() {
+    settle();
+    done_.resize(w_);
+  }
 
   void push(char32_t c) {
     if (is_post_sign(c)) {
@@ -45,7 +51,7 @@ class RephText {
       cluster_ += c;
     } else {
       settle();
-      done_ += c;
+      put(c);
     }
   }
 
@@ -67,16 +73,25 @@ class RephText {
   // Moves the open tail into the finished text.
   void settle() {
     if (leading_ == 0 && cluster_.empty() && before_signs_ == 0 && signs_.empty()) return;
-    for (; leading_ > 0; --leading_) done_ += U"র্";
-    done_ += cluster_;
-    for (; before_signs_ > 0; --before_signs_) done_ += U"র্";
-    done_ += signs_;
+    for (; leading_ > 0; --leading_) put(U"র্");
+    put(cluster_);
+    for (; before_signs_ > 0; --before_signs_) put(U"র্");
+    put(signs_);
     cluster_.clear();
     signs_.clear();
   }
 
  private:
+  void put(char32_t c) {
+    if (w_ == done_.size()) done_.resize(2 * w_);
+    done_[w_++] = c;
+  }
+  void put(std::u32string_view text) {
+    for (const char32_t c : text) put(c);
+  }
+
   std::u32string& done_;
+  std::size_t w_ = 0;        // written so far
   std::size_t leading_ = 0;  // rephs before the cluster
   std::u32string cluster_;   // consonant (্ consonant)*, maybe with a ্ after it
   std::size_t before_signs_ = 0;
@@ -110,25 +125,27 @@ void read_glyphs(const std::u32string& in, std::u32string& out) {
       give(c);
     }
   }
-  text.settle();
+  text.finish();
 }
 
 // Puts each pre-base sign after the cluster it is drawn before, then joins ে া,
 // ে ৗ and অ া.
 void order_signs(const std::u32string& t, std::u32string& o) {
-  o.clear();
+  // Never longer than its input: written in place, one index.
+  o.resize(t.size());
+  std::size_t w = 0;
   const auto emit = [&](char32_t c) {
-    if (!o.empty() && (c == U'া' || c == U'\u09D7')) {
-      if (o.back() == U'ে') {
-        o.back() = c == U'া' ? U'ো' : U'ৌ';
+    if (w > 0 && (c == U'া' || c == U'\u09D7')) {
+      if (o[w - 1] == U'ে') {
+        o[w - 1] = c == U'া' ? U'ো' : U'ৌ';
         return;
       }
-      if (c == U'া' && o.back() == U'অ') {
-        o.back() = U'আ';
+      if (c == U'া' && o[w - 1] == U'অ') {
+        o[w - 1] = U'আ';
         return;
       }
     }
-    o += c;
+    o[w++] = c;
   };
   const std::size_t n = t.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -144,6 +161,7 @@ void order_signs(const std::u32string& t, std::u32string& o) {
     emit(c);
     i = last;
   }
+  o.resize(w);
 }
 
 void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {

@@ -155,16 +155,17 @@ std::u32string read_glyphs(const Reverse& reverse, std::u32string_view s) {
 // at the end of the text is kept apart, with its pending rephs counted, so
 // that no text is ever shifted more than once.
 std::u32string place_rephs(std::u32string_view s) {
-  std::u32string out;
-  out.reserve(s.size() + s.size() / 4);
+  // A placeholder becomes two characters, anything else one: written by index.
+  std::u32string out(2 * s.size(), U'\0');
+  std::size_t w = 0;
   std::u32string run;  // consonant (্ consonant)*, perhaps with a trailing ্
   std::size_t rephs = 0;
   const auto flush = [&] {
     for (; rephs > 0; --rephs) {
-      out.push_back(kRa);
-      out.push_back(kVirama);
+      out[w++] = kRa;
+      out[w++] = kVirama;
     }
-    out += run;
+    for (const char32_t c : run) out[w++] = c;
     run.clear();
   };
   for (const char32_t c : s) {
@@ -182,38 +183,41 @@ std::u32string place_rephs(std::u32string_view s) {
       run.push_back(c);
     } else {
       flush();
-      out.push_back(c);
+      out[w++] = c;
     }
   }
   flush();
+  out.resize(w);
   return out;
 }
 
 // A ি ে ৈ before a consonant goes behind that consonant's cluster; ে with a
 // following া or ৗ becomes ো or ৌ.
 std::u32string place_pre_base(std::u32string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+  // Never longer than its input: written by index.
+  std::u32string out(s.size(), U'\0');
+  std::size_t w = 0;
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
     const char32_t c = s[i];
     if (!is_pre_base(c) || i + 1 >= n || !is_consonant(s[i + 1])) {
-      out.push_back(c);
+      out[w++] = c;
       ++i;
       continue;
     }
     std::size_t end = i + 2;
     while (end + 1 < n && s[end] == kVirama && is_consonant(s[end + 1])) end += 2;
-    out.append(s.substr(i + 1, end - i - 1));
+    for (std::size_t k = i + 1; k < end; ++k) out[w++] = s[k];
     if (c == U'\u09C7' && end < n && (s[end] == U'\u09BE' || s[end] == U'\u09D7')) {
-      out.push_back(s[end] == U'\u09BE' ? U'\u09CB' : U'\u09CC');
+      out[w++] = s[end] == U'\u09BE' ? U'\u09CB' : U'\u09CC';
       i = end + 1;
     } else {
-      out.push_back(c);
+      out[w++] = c;
       i = end;
     }
   }
+  out.resize(w);
   return out;
 }
 
