@@ -22,18 +22,30 @@ struct Row {
   bool complete;
 };
 
-// What the user's history takes off a word's score.
-double history(const LooseQuery& q, const std::string& word, const loose::Weights& w) {
-  if (!q.user) return 0;
-  if (q.history) {
-    if (const auto it = q.history->find(word); it != q.history->end()) return it->second;
+// Asks the user store about every word not yet in the cache, a batch a query.
+void fetch_history(const LooseQuery& q, std::vector<std::string> words, HistoryCache& cache,
+                   const loose::Weights& w) {
+  std::erase_if(words, [&](const std::string& word) { return cache.contains(word); });
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  for (std::size_t at = 0; at < words.size(); at += UserData::kBatch) {
+    const std::vector<std::string> batch(
+        words.begin() + static_cast<std::ptrdiff_t>(at),
+        words.begin() + static_cast<std::ptrdiff_t>(std::min(words.size(), at + UserData::kBatch)));
+    const auto uses = q.user->uses_of(batch);
+    const auto pairs = q.previous.empty() ? std::unordered_map<std::string, std::int64_t>()
+                                          : q.user->pair_uses_of(q.previous, batch);
+    for (const std::string& word : batch) {
+      double bonus = 0;
+      if (const auto it = uses.find(word); it != uses.end()) {
+        bonus += w.learned * std::log1p(static_cast<double>(it->second));
+      }
+      if (const auto it = pairs.find(word); it != pairs.end()) {
+        bonus += w.pair * std::log1p(static_cast<double>(it->second));
+      }
+      cache.emplace(word, bonus);
+    }
   }
-  double bonus = w.learned * std::log1p(static_cast<double>(q.user->uses(word)));
-  if (!q.previous.empty()) {
-    bonus += w.pair * std::log1p(static_cast<double>(q.user->pair_uses(q.previous, word)));
-  }
-  if (q.history) q.history->emplace(word, bonus);
-  return bonus;
 }
 
 }  // namespace
@@ -54,6 +66,19 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
 
   std::vector<loose::Match> matches;
   if (q.index) matches = loose::search(*q.index, q.keys);
+  // What the user's history takes off a word's score.
+  HistoryCache local;
+  HistoryCache& cache = q.history ? *q.history : local;
+  if (q.user) {
+    std::vector<std::string> words{std::string(q.typed)};
+    for (const loose::Match& m : matches) words.push_back(m.word);
+    words.insert(words.end(), q.user_words.begin(), q.user_words.end());
+    fetch_history(q, std::move(words), cache, w);
+  }
+  auto history = [&](const std::string& word) {
+    const auto it = cache.find(word);
+    return it == cache.end() ? 0.0 : it->second;
+  };
   // Capitals are the scheme's own keys (O for ো, T for ট): whoever types them
   // means the exact spelling.
   const bool spelled =
@@ -61,7 +86,7 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   const double typed_score = w.typed + w.typed_per_key * static_cast<double>(q.keys.size());
   double best = typed_score;
   for (const loose::Match& m : matches) {
-    double s = loose::score(m.cost, m.weight, w) - history(q, m.word, w);
+    double s = loose::score(m.cost, m.weight, w) - history(m.word);
     if (m.complete && m.word == q.typed) s -= spelled ? w.spelled : w.exact;
     if (m.complete) best = std::min(best, s);
     add(m.word, rank::CandidateSource::DictionaryWord, s, m.complete);
@@ -69,13 +94,13 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   // The exact conversion: as good as its own match when it is a known word,
   // else a fixed score that a close, common word beats.
   add(std::string(q.typed), rank::CandidateSource::Typed,
-      typed_score - history(q, std::string(q.typed), w), true);
+      typed_score - history(std::string(q.typed)), true);
   // The dictionary's autocorrection is a curated spelling: it leads.
   if (q.autocorrection) {
     add(*q.autocorrection, rank::CandidateSource::Autocorrection, best - 0.01, true);
   }
   for (const std::string& u : q.user_words) {
-    add(u, rank::CandidateSource::UserWord, typed_score + 0.5 - history(q, u, w), u == q.typed);
+    add(u, rank::CandidateSource::UserWord, typed_score + 0.5 - history(u), u == q.typed);
   }
 
   // Whole words by score, then completions of a word still being typed.

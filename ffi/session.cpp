@@ -94,7 +94,12 @@ void Session::refresh_rows() {
     }
   }
   std::vector<std::string> user_words;
-  if (user_) user_words = user_->words_starting_with(typed, kRows);
+  // Loose rows take learned words through their history; the user's words
+  // starting with one or two letters would read a large part of the store on
+  // every key and are left until the third.
+  const bool user_prefix =
+      !settings_.loose || !loose_index_ || utf8::length(std::string_view(typed).substr(0, 12)) >= 3;
+  if (user_ && user_prefix) user_words = user_->words_starting_with(typed, kRows);
   // Loose rows need the dictionary's word index; without one, the rows are
   // the ones the exact spelling gives.
   if (settings_.loose && loose_index_) {

@@ -35,8 +35,12 @@ constexpr std::string_view kLearn =
 constexpr std::string_view kLearnAgain =
     "UPDATE learned SET uses = uses + 1, last = ?2 WHERE key = ?1";
 constexpr std::string_view kLearnedCount = "SELECT count(*) FROM learned";
-constexpr std::string_view kUses = "SELECT uses FROM learned WHERE key = ?1";
-constexpr std::string_view kPairUses = "SELECT uses FROM pairs WHERE prev = ?1 AND next = ?2";
+constexpr std::string_view kUsesOf =
+    "SELECT key, uses FROM learned WHERE key IN "
+    "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+constexpr std::string_view kPairUsesOf =
+    "SELECT next, uses FROM pairs WHERE prev = ?1 AND next IN "
+    "(?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
 constexpr std::string_view kRangeWords =
     "SELECT key FROM words WHERE key >= ?1 AND key < ?2 ORDER BY key LIMIT ?3";
 constexpr std::string_view kRangeLearned =
@@ -227,18 +231,39 @@ Status UserData::learn_word(std::string_view word) {
 
 std::int64_t UserData::learned_count() const { return sqlite::single_integer(db_, kLearnedCount); }
 
-std::int64_t UserData::uses(std::string_view word) const {
-  sqlite::Query query(db_, kUses);
-  if (!query || !query.bind(1, word) || query.step() != SQLITE_ROW) return 0;
-  return query.integer(0).value_or(0);
+namespace {
+
+// Runs a (text, count) query whose parameters from `first` on are `words`
+// (unbound ones are NULL and match nothing).
+std::unordered_map<std::string, std::int64_t> counts_of(sqlite::Query& query, int first,
+                                                        const std::vector<std::string>& words) {
+  std::unordered_map<std::string, std::int64_t> out;
+  if (!query) return out;
+  const std::size_t n = std::min(words.size(), UserData::kBatch);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!query.bind(first + static_cast<int>(i), words[i])) return out;
+  }
+  while (query.step() == SQLITE_ROW) {
+    const auto key = query.text(0);
+    const auto count = query.integer(1);
+    if (key && count) out.emplace(std::string(*key), *count);
+  }
+  return out;
 }
 
-std::int64_t UserData::pair_uses(std::string_view previous, std::string_view next) const {
-  sqlite::Query query(db_, kPairUses);
-  if (!query || !query.bind(1, previous) || !query.bind(2, next) || query.step() != SQLITE_ROW) {
-    return 0;
-  }
-  return query.integer(0).value_or(0);
+}  // namespace
+
+std::unordered_map<std::string, std::int64_t> UserData::uses_of(
+    const std::vector<std::string>& words) const {
+  sqlite::Query query(db_, kUsesOf);
+  return counts_of(query, 1, words);
+}
+
+std::unordered_map<std::string, std::int64_t> UserData::pair_uses_of(
+    std::string_view previous, const std::vector<std::string>& words) const {
+  sqlite::Query query(db_, kPairUsesOf);
+  if (!query || !query.bind(1, previous)) return {};
+  return counts_of(query, 2, words);
 }
 
 std::vector<std::string> UserData::words_starting_with(std::string_view prefix,

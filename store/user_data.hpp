@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/result.hpp"
@@ -70,10 +71,14 @@ class UserData {
   // `learn_word` for the typing path: true when the use was recorded.
   bool learn(std::string_view word) { return learn_word(word).ok(); }
   std::int64_t learned_count() const;
-  // How many times `word` was learned (0 when never, or on error).
-  std::int64_t uses(std::string_view word) const;
-  // How many times `next` was learned right after `previous`.
-  std::int64_t pair_uses(std::string_view previous, std::string_view next) const;
+  // How often each of `words` was learned (words never learned are absent),
+  // and how often each followed `previous`, in one query each; words beyond
+  // the first kBatch are not asked for.
+  static constexpr std::size_t kBatch = 16;
+  std::unordered_map<std::string, std::int64_t> uses_of(
+      const std::vector<std::string>& words) const;
+  std::unordered_map<std::string, std::int64_t> pair_uses_of(
+      std::string_view previous, const std::vector<std::string>& words) const;
   // The user's own words starting with `prefix` in key order, then learned
   // words most used first that are not already listed; at most `limit`.
   std::vector<std::string> words_starting_with(std::string_view prefix, std::size_t limit) const;
