@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/learned_store.hpp"
+#include "support/process_memory.hpp"
 #include "varnel.h"
 
 namespace {
@@ -100,14 +100,6 @@ void BM_LooseFirstSessionAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LooseFirstSessionAndLoad)->Unit(benchmark::kMillisecond);
 
-long resident_kib() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Memory each session adds beyond the first: 100 sessions with the
 // dictionary loaded and a word typed loosely.
 void BM_LooseSessionResident(benchmark::State& state) {
@@ -118,7 +110,7 @@ void BM_LooseSessionResident(benchmark::State& state) {
     VarnelSession* first = varnel_session_new();
     varnel_session_apply_settings(first, kLoose);
     varnel_session_load_dictionary(first, path.c_str());
-    const long before = resident_kib();
+    const long before = varnel::testing::resident_kib();
     std::vector<VarnelSession*> sessions;
     for (int i = 0; i < 100; ++i) {
       VarnelSession* s = varnel_session_new();
@@ -127,7 +119,8 @@ void BM_LooseSessionResident(benchmark::State& state) {
       for (char c : std::string_view("bhalobashi")) varnel_session_key(s, c, &commit, &preedit);
       sessions.push_back(s);
     }
-    state.counters["per_session_KiB"] = static_cast<double>(resident_kib() - before) / 100.0;
+    state.counters["per_session_KiB"] =
+        static_cast<double>(varnel::testing::resident_kib() - before) / 100.0;
     for (VarnelSession* s : sessions) varnel_session_free(s);
     varnel_session_free(first);
   }

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -19,8 +17,9 @@
 #include "common/utf8.hpp"
 #include "engine/phonetic.hpp"
 #include "engine/tools/typing_guide.hpp"
-#include "store/user_data.hpp"
 #include "support/hunspell_words.hpp"
+#include "support/learned_store.hpp"
+#include "support/process_memory.hpp"
 #include "varnel.h"
 
 namespace {
@@ -74,33 +73,11 @@ std::vector<std::string> typed_words() {
   return keys;
 }
 
-class UserStore {
- public:
-  UserStore() {
-    dir_ = std::filesystem::temp_directory_path() / ("varnel-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "user.sqlite").string();
-    auto user = varnel::UserData::open(path_);
-    if (!user) return;
-    std::vector<std::string> words = varnel::testing::hunspell_bn_words();
-    std::mt19937 rng(7);
-    std::shuffle(words.begin(), words.end(), rng);
-    for (std::size_t i = 0; i < words.size() && user->learned_count() < 10000; ++i)
-      user->learn(words[i]);
-  }
-  ~UserStore() { std::filesystem::remove_all(dir_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::filesystem::path dir_;
-  std::string path_;
-};
-
 // Each iteration types the prefixes of all 2,000 words; reports p50 and p99
 // of the per-key latency in microseconds.
 void BM_KeyWithDictionaryAndUserStore(benchmark::State& state) {
   static const std::vector<std::string> words = typed_words();
-  static const UserStore store;
+  static const varnel::testing::LearnedStore store(10000);
   VarnelSession* s = varnel_session_new();
   if (varnel_session_load_dictionary(s, dictionary_path().c_str()) == 0 ||
       varnel_session_open_user_data(s, store.path().c_str()) == 0) {
@@ -196,19 +173,11 @@ void BM_NewSessionAndLoadDictionary(benchmark::State& state) {
 }
 BENCHMARK(BM_NewSessionAndLoadDictionary)->Unit(benchmark::kMillisecond);
 
-long resident_kib() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Resident memory of 100 sessions, each with the dictionary loaded and a word typed.
 void BM_HundredSessionsResident(benchmark::State& state) {
   const std::string path = dictionary_path();
   for (auto _ : state) {
-    const long before = resident_kib();
+    const long before = varnel::testing::resident_kib();
     std::vector<VarnelSession*> sessions;
     for (int i = 0; i < 100; ++i) {
       VarnelSession* s = varnel_session_new();
@@ -216,7 +185,8 @@ void BM_HundredSessionsResident(benchmark::State& state) {
       for (char c : std::string_view("kolkata")) varnel_session_key(s, c, nullptr, nullptr);
       sessions.push_back(s);
     }
-    state.counters["resident_MiB"] = static_cast<double>(resident_kib() - before) / 1024.0;
+    state.counters["resident_MiB"] =
+        static_cast<double>(varnel::testing::resident_kib() - before) / 1024.0;
     for (VarnelSession* s : sessions) varnel_session_free(s);
   }
 }
