@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <filesystem>
@@ -704,6 +705,31 @@ TEST_F(Fcitx5Test, SensitiveFieldsShowNoRowsAndLearnNothing) {
     EXPECT_FALSE(c.rows().empty());
   });
   EXPECT_TRUE(learned_words((dir_.path() / "data" / "varnel" / "user.sqlite").string()).empty());
+}
+
+// Loose typing is on in the addon by default (the library's default is
+// off): a loose spelling offers the word meant; the option turns it off.
+TEST_F(Fcitx5Test, LooseTypingIsOnByDefaultAndAnOption) {
+  varnel::testing::write_dictionary(
+      dir_.file("loose.sqlite"), {.words = {"করম"}, .frequencies = {{"কর্ম", 8000}, {"করম", 50}}});
+  ::setenv("VARNEL_DICTIONARY", dir_.file("loose.sqlite").c_str(), 1);
+  run("varnel-phonetic", [](Client& c) {
+    c.type("kormo");
+    EXPECT_EQ(c.preedit(), "করম");
+    const auto rows = c.rows();
+    ASSERT_GE(c.cursor(), 0);
+    ASSERT_LT(c.cursor(), static_cast<int>(rows.size()));
+    EXPECT_EQ(rows[c.cursor()], "কর্ম");
+  });
+  const fcitx::RawConfig off = config_with("LooseTyping", "False");
+  run(
+      "varnel-phonetic",
+      [](Client& c) {
+        c.type("kormo");
+        const auto rows = c.rows();
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), "কর্ম"), rows.end());
+      },
+      &off);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -511,6 +512,28 @@ TEST_F(IBusBadInput, AnUnwritableUserStoreLearnsNothingAndSaysSoOnce) {
   EXPECT_EQ(count_lines_with(daemon.log(), "cannot open the user store"), 1) << daemon.log();
   EXPECT_FALSE(fs::exists(root_.path() / "data" / "varnel" / "user.sqlite"));
   ::chmod((root_.path() / "data").c_str(), 0700);
+}
+
+// Loose typing is on in the engine by default (the library's default is
+// off): a loose spelling offers the word meant; the menu switch turns it off.
+TEST(IBusLooseTyping, OnByDefaultAndSwitchedInTheMenu) {
+  TempDir root;
+  varnel::testing::write_dictionary(
+      root.file("words.sqlite"), {.words = {"করম"}, .frequencies = {{"কর্ম", 8000}, {"করম", 50}}});
+  Daemon daemon(root.path(), {root.file("words.sqlite"), root.path() / "data"});
+  ASSERT_EQ(daemon.error(), "");
+  Client c(daemon.connection(), kCapabilities);
+  ASSERT_TRUE(c.use_engine("varnel-phonetic")) << daemon.log();
+  c.type("kormo");
+  EXPECT_EQ(c.preedit, "করম");
+  ASSERT_GE(c.cursor, 0);
+  ASSERT_LT(c.cursor, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(c.rows[c.cursor], "কর্ম");
+  EXPECT_TRUE(c.press(IBUS_KEY_Escape));
+  ibus_input_context_property_activate(c.ic(), "LooseTyping", PROP_STATE_UNCHECKED);
+  c.settle();
+  c.type("kormo");
+  EXPECT_EQ(std::find(c.rows.begin(), c.rows.end(), "কর্ম"), c.rows.end());
 }
 
 }  // namespace
