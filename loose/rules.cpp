@@ -60,6 +60,7 @@ constexpr Row kTable[] = {
     // English spellings of loanwords.
     {"tion", "শন", 0.2f}, {"sion", "শন", 0.3f}, {"ssion", "শন", 0.2f}, {"qu", "কু", 0.2f},
     {"er", "ার", 0.5f}, {"or", "ার", 0.6f}, {"u", "া", 0.7f}, {"ea", "ী", 0.3f}, {"y", "ি", 0.3f},
+    {"y", "াই", 0.6f, C}, {"i", "াই", 0.7f, C}, {"ou", "ও", 0.3f}, {"oi", "ওই", 0.2f},
     // Vowels. An inherent vowel has no letter: "a" and "o" may stand for nothing.
     {"a", "া", 0.1f}, {"a", "", 0.3f, C}, {"a", "আ", 0}, {"a", "অ", 0.4f}, {"a", "্যা", 0.6f, C},
     {"a", "অ্যা", 0.5f, S}, {"a", "য়া", 0.5f, V}, {"a", "এ", 0.8f}, {"a", "ে", 0.9f},
@@ -78,7 +79,7 @@ constexpr Row kTable[] = {
     {"ow", "ৌ", 0.2f}, {"au", "ৌ", 0.3f}, {"oa", "োয়া", 0.2f}, {"wa", "ওয়া", 0.1f},
     {"wa", "য়া", 0.3f, V},
     // Letters typists leave out.
-    {"", "্", 0.05f, C}, {"", "য়", 0.5f, V}, {"", "ঁ", 0.4f}, {"", "্য", 0.7f, C},
+    {"", "্", 0.05f, C}, {"", "য়", 0.5f, V}, {"", "ঁ", 0.3f}, {"", "্য", 0.7f, C},
     {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C},
 };
 // clang-format on
