@@ -87,7 +87,7 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   double best = typed_score;
   for (const loose::Match& m : matches) {
     double s = loose::score(m.cost, m.weight, w) - history(m.word);
-    if (m.complete && m.word == q.typed) s -= spelled ? w.spelled : w.exact;
+    if (spelled && m.complete && m.word == q.typed) s -= w.spelled;
     if (m.complete) best = std::min(best, s);
     add(m.word, rank::CandidateSource::DictionaryWord, s, m.complete);
   }

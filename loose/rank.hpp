@@ -12,8 +12,8 @@ struct Weights {
   double typed_per_key = 0.1;  // plus this for each key: long words gather more cost
   double learned = 0.8;        // per unit of ln(1 + times the user committed the word)
   double pair = 2.0;           // per unit of ln(1 + times it followed the previous word)
-  double exact = 0.3;          // taken off the exact conversion when it is a known word
-  double spelled = 1.5;        // the same when the keys use the scheme's capitals (O, T, S, ...)
+  double spelled = 1.5;        // taken off the exact conversion, when a known word, if the keys
+                               // use the scheme's capitals (O, T, S, ...)
 };
 
 double score(float cost, std::uint16_t weight, const Weights& w = {});
