@@ -29,6 +29,8 @@ bool context_holds(const Index& index, std::uint32_t node, Context context) {
   return false;
 }
 
+constexpr float kFinalInherent = 0.15f;
+
 bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 // Follows `labels` down from `node`; 0 when the trie has no such path.
@@ -184,7 +186,11 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
       if (r->labels.empty() && after_vowel_letter) continue;
       const std::uint32_t next = r->labels.empty() ? s.node : walk(index, s.node, r->labels);
       if (next == 0) continue;
-      push(s.cost + r->cost, next, s.pos + static_cast<std::uint32_t>(r->roman.size()));
+      const auto after = s.pos + static_cast<std::uint32_t>(r->roman.size());
+      // A vowel typed at the very end is seldom the inherent vowel, which is
+      // mostly silent there (dekhalo: দেখালো, not দেখাল).
+      const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
+      push(s.cost + r->cost + last, next, after);
     }
     push(s.cost + drops[s.pos], s.node, s.pos + 1);
   }
