@@ -210,12 +210,13 @@ void Dictionary::for_each_frequency(
   }
 }
 
-std::optional<std::string> Dictionary::loose_index() const {
+bool Dictionary::read_loose_index(const std::function<void(std::string_view bytes)>& read) const {
   sqlite::Query query(db_, kLooseIndex);
-  if (!query || query.step() != SQLITE_ROW) return std::nullopt;
+  if (!query || query.step() != SQLITE_ROW) return false;
   const auto bytes = query.blob(0);
-  if (!bytes) return std::nullopt;
-  return std::string(*bytes);
+  if (!bytes) return false;
+  read(*bytes);
+  return true;
 }
 
 }  // namespace varnel

@@ -95,9 +95,10 @@ class Dictionary {
   // values are skipped, and an error ends the scan.
   void for_each_frequency(const std::function<void(std::string_view word, std::int64_t count,
                                                    int sources)>& visit) const;
-  // The loose-typing word index the builder stored (table `loose_index`, row
-  // "trie"); nothing when the file has none.
-  std::optional<std::string> loose_index() const;
+  // Hands the bytes of the loose-typing word index the builder stored (table
+  // `loose_index`, row "trie") to `read`, without copying them; false (and
+  // `read` not called) when the file has none.
+  bool read_loose_index(const std::function<void(std::string_view bytes)>& read) const;
 
  private:
   Dictionary(sqlite::Database db, bool has_more, bool has_frequencies)
