@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rebuilt && rows > 0) require(varnel_session_selected(handle) < rows);
     if (mirror.text().empty() || mirror.dari_pending()) require(rows == 0);
     if (mirror.settings().loose && rows > 0) {
-      const std::string exact = varnel::utf8::encode(mirror.text());
+      const std::string& exact = mirror.text();
       require(std::find(expected.begin(), expected.end(), exact) != expected.end());
     }
     if (!mirror.keys().empty()) {
