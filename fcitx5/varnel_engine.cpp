@@ -12,13 +12,12 @@
 #include <fcitx/text.h>
 #include <fcitx/userinterface.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <utility>
 #include <vector>
+
+#include "desktop/paths.hpp"
 
 namespace varnel::fcitx5 {
 namespace {
@@ -34,38 +33,6 @@ constexpr fcitx::KeyStates kShortcutModifiers{fcitx::KeyState::Ctrl,  fcitx::Key
 
 // Controls (C0, DEL and C1) never reach the session.
 bool is_printable(std::uint32_t c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
-
-// VARNEL_DICTIONARY, else the default dictionary where this addon's install
-// put it, else one under a data folder of the desktop (XDG_DATA_DIRS), so an
-// install into another prefix still finds its own.
-std::string dictionary_path() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("VARNEL_DICTIONARY"); env != nullptr && *env != '\0') {
-    return env;
-  }
-  std::error_code ec;
-  if (fs::exists(VARNEL_INSTALLED_DICTIONARY, ec)) return VARNEL_INSTALLED_DICTIONARY;
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  std::istringstream list(dirs != nullptr && *dirs != '\0' ? dirs : "/usr/local/share:/usr/share");
-  for (std::string dir; std::getline(list, dir, ':');) {
-    if (dir.empty() || dir.front() != '/') continue;
-    const fs::path candidate = fs::path(dir) / "varnel" / "words.sqlite";
-    if (fs::exists(candidate, ec)) return candidate.string();
-  }
-  return VARNEL_INSTALLED_DICTIONARY;
-}
-
-// $XDG_DATA_HOME/varnel, else ~/.local/share/varnel; nothing without either.
-std::optional<std::filesystem::path> user_data_folder() {
-  namespace fs = std::filesystem;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-    return fs::path(xdg) / "varnel";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-    return fs::path(home) / ".local" / "share" / "varnel";
-  }
-  return std::nullopt;
-}
 
 // One row of the candidate list; choosing it commits that row.
 class Candidate : public fcitx::CandidateWord {
@@ -102,7 +69,7 @@ VarnelSession* Engine::new_session() {
   VarnelSession* session = varnel_session_new();
   // Typing works without either: without a dictionary no rows appear,
   // without the user store nothing is learned. Each is told once in the log.
-  const std::string dictionary = dictionary_path();
+  const std::string dictionary = desktop::dictionary_path();
   if (varnel_session_load_dictionary(session, dictionary.c_str()) == 0 &&
       !std::exchange(told_dictionary_, true)) {
     std::error_code ec;
@@ -111,7 +78,7 @@ VarnelSession* Engine::new_session() {
                                                 : "no such file")
                  << "): typing goes on without suggestions";
   }
-  const auto folder = user_data_folder();
+  const auto folder = desktop::user_data_folder();
   std::error_code ec;
   if (folder) fs::create_directories(*folder, ec);
   const bool opened =

@@ -69,7 +69,6 @@ void Session::committed(const std::string& word, char32_t end) {
   if (!settings_.loose) return;
   if (word.empty()) {
     previous_.clear();
-    history_.clear();
     return;
   }
   if (settings_.learn && !private_ && user_ && !previous_.empty())

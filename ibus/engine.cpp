@@ -1,12 +1,10 @@
 #include "ibus/engine.hpp"
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "desktop/paths.hpp"
 #include "varnel.h"
 
 namespace varnel::ibus {
@@ -45,42 +43,11 @@ bool is_modifier(guint keyval) {
 // Controls (C0, DEL and C1) never reach the session.
 bool is_printable(gunichar c) { return c >= 0x20 && !(c >= 0x7F && c <= 0x9F); }
 
-// VARNEL_DICTIONARY, else the default dictionary where this engine's install
-// put it, else one under a data folder of the desktop (XDG_DATA_DIRS), so an
-// install into another prefix still finds its own.
-std::string dictionary_path() {
-  if (const char* env = std::getenv("VARNEL_DICTIONARY"); env != nullptr && *env != '\0') {
-    return env;
-  }
-  std::error_code ec;
-  if (fs::exists(VARNEL_INSTALLED_DICTIONARY, ec)) return VARNEL_INSTALLED_DICTIONARY;
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  std::istringstream list(dirs != nullptr && *dirs != '\0' ? dirs : "/usr/local/share:/usr/share");
-  for (std::string dir; std::getline(list, dir, ':');) {
-    if (dir.empty() || dir.front() != '/') continue;
-    const fs::path candidate = fs::path(dir) / "varnel" / "words.sqlite";
-    if (fs::exists(candidate, ec)) return candidate.string();
-  }
-  return VARNEL_INSTALLED_DICTIONARY;
-}
-
-// $XDG_DATA_HOME/varnel, else ~/.local/share/varnel: the store the Fcitx5
-// addon and `varnel user` use. Nothing without either.
-std::optional<fs::path> user_data_folder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-    return fs::path(xdg) / "varnel";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-    return fs::path(home) / ".local" / "share" / "varnel";
-  }
-  return std::nullopt;
-}
-
 // Opens a session with the dictionary and the user store. Typing works
 // without either; each failure is told once in the daemon's log.
 VarnelSession* new_session(Shared& shared) {
   VarnelSession* session = varnel_session_new();
-  const std::string dictionary = dictionary_path();
+  const std::string dictionary = desktop::dictionary_path();
   if (varnel_session_load_dictionary(session, dictionary.c_str()) == 0 &&
       !std::exchange(shared.told_dictionary, true)) {
     std::error_code ec;
@@ -89,7 +56,7 @@ VarnelSession* new_session(Shared& shared) {
     g_warning("cannot open the dictionary %s (%s): typing goes on without suggestions",
               dictionary.c_str(), why);
   }
-  const auto folder = user_data_folder();
+  const auto folder = desktop::user_data_folder();
   std::error_code ec;
   if (folder) fs::create_directories(*folder, ec);
   const bool opened =

@@ -1,0 +1,19 @@
+// Where a Linux front end finds the default dictionary and the user store.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace varnel::desktop {
+
+// VARNEL_DICTIONARY, else the default dictionary where this build installs
+// it, else one under a data folder of the desktop (XDG_DATA_DIRS), so an
+// install into another prefix still finds its own.
+std::string dictionary_path();
+
+// $XDG_DATA_HOME/varnel, else ~/.local/share/varnel: the store the front ends
+// and `varnel user` share. Nothing without either.
+std::optional<std::filesystem::path> user_data_folder();
+
+}  // namespace varnel::desktop
