@@ -100,6 +100,71 @@ bool InputBlocks::read(std::string& block, std::size_t size, std::string& why) {
   }
 }
 
+std::optional<std::size_t> Utf8Check::add(std::string_view bytes) {
+  std::string joined;
+  if (!tail_.empty()) {
+    joined.reserve(tail_.size() + bytes.size());
+    joined.append(tail_).append(bytes);
+    bytes = joined;
+  }
+  const std::size_t whole = utf8::complete_prefix(bytes);
+  if (const auto at = utf8::first_invalid(bytes.substr(0, whole))) return offset_ + *at;
+  offset_ += whole;
+  tail_.assign(bytes.substr(whole));
+  return std::nullopt;
+}
+
+std::optional<std::size_t> Utf8Check::finish() {
+  const auto at = utf8::first_invalid(tail_);
+  return at ? std::optional<std::size_t>(offset_ + *at) : std::nullopt;
+}
+
+HeldOutput::~HeldOutput() { drop(); }
+
+bool HeldOutput::add(std::string_view text) {
+  if (spill_ == nullptr && held_.size() + text.size() <= in_memory_) {
+    held_.append(text);
+    return true;
+  }
+  if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
+    std::fprintf(stderr, "varnel: cannot hold the output in a temporary file: %s\n",
+                 std::strerror(errno));
+    return false;
+  }
+  if (std::fwrite(held_.data(), 1, held_.size(), spill_) != held_.size() ||
+      std::fwrite(text.data(), 1, text.size(), spill_) != text.size()) {
+    std::fprintf(stderr, "varnel: cannot hold the output in a temporary file: %s\n",
+                 std::strerror(errno));
+    return false;
+  }
+  held_.clear();
+  return true;
+}
+
+bool HeldOutput::release() {
+  bool ok = true;
+  if (spill_ != nullptr) {
+    ok = std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0;
+    char block[1 << 16];
+    for (std::size_t n; ok && (n = std::fread(block, 1, sizeof block, spill_)) > 0;) {
+      std::fwrite(block, 1, n, stdout);
+    }
+    ok = ok && std::ferror(spill_) == 0;
+    if (!ok) {
+      std::fprintf(stderr, "varnel: cannot read the held output back: %s\n", std::strerror(errno));
+    }
+  }
+  std::fwrite(held_.data(), 1, held_.size(), stdout);
+  drop();
+  return ok;
+}
+
+void HeldOutput::drop() {
+  held_.clear();
+  if (spill_ != nullptr) std::fclose(spill_);
+  spill_ = nullptr;
+}
+
 void print_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
@@ -129,37 +194,85 @@ std::optional<std::vector<std::string>> input_texts(const std::vector<std::strin
   return texts;
 }
 
-bool for_each_stdin_line(const std::function<void(std::string_view)>& each) {
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+bool not_utf8(std::string_view what, std::size_t at) {
+  std::fprintf(stderr, "varnel: %.*s is not valid UTF-8 (byte %zu)\n",
+               static_cast<int>(what.size()), what.data(), at);
+  return false;
+}
+
+bool cannot_read(std::string_view what, const std::string& why) {
+  std::fprintf(stderr, "varnel: cannot read %.*s: %s\n", static_cast<int>(what.size()), what.data(),
+               why.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool for_each_stdin_line(const std::function<bool(std::string_view)>& piece,
+                         const std::function<bool()>& end) {
+  constexpr std::string_view what = "standard input";
   InputBlocks input;
-  std::string pending, block, why;
-  std::size_t offset = 0;  // of `pending` in the input
-  const auto give = [&](std::string_view line) {
-    if (const auto at = utf8::first_invalid(line)) {
-      std::fprintf(stderr, "varnel: standard input is not valid UTF-8 (byte %zu)\n", offset + *at);
-      return false;
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    each(line);
-    return true;
+  std::string block, why;
+  Utf8Check check;             // of the current line
+  std::size_t line_start = 0;  // the current line's offset in the input
+  std::size_t offset = 0;      // of `block`
+  bool in_line = false;        // the current line has bytes
+  bool return_held = false;    // it ends in a carriage return not yet handed on
+  const auto give = [&](std::string_view bytes) {
+    if (bytes.empty()) return true;
+    if (const auto at = check.add(bytes)) return not_utf8(what, line_start + *at);
+    return piece(bytes);
+  };
+  const auto end_line = [&] {
+    if (const auto at = check.finish()) return not_utf8(what, line_start + *at);
+    check = Utf8Check();
+    in_line = return_held = false;
+    return end();
   };
   for (;;) {
-    if (!input.read(block, 1 << 20, why)) {
-      std::fprintf(stderr, "varnel: cannot read standard input: %s\n", why.c_str());
-      return false;
-    }
+    if (!input.read(block, kBlock, why)) return cannot_read(what, why);
     if (block.empty()) break;
-    // Only the new bytes are searched: a long line is not scanned again.
-    std::size_t from = pending.size();
-    pending += block;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = pending.find('\n', from)) != std::string::npos; from = start) {
-      if (!give(std::string_view(pending).substr(start, nl - start))) return false;
-      offset += nl + 1 - start;
-      start = nl + 1;
+    std::string_view rest = block;
+    while (!rest.empty()) {
+      const std::size_t nl = rest.find('\n');
+      std::string_view part = rest.substr(0, nl);
+      if (return_held && !part.empty()) {
+        return_held = false;
+        if (!give("\r")) return false;
+      }
+      const bool cr = !part.empty() && part.back() == '\r';
+      if (cr) part.remove_suffix(1);
+      if (!give(part)) return false;
+      in_line = in_line || cr || !part.empty();
+      if (nl == std::string_view::npos) {
+        return_held = cr;
+        break;
+      }
+      if (!end_line()) return false;
+      line_start = offset + static_cast<std::size_t>(rest.data() - block.data()) + nl + 1;
+      rest.remove_prefix(nl + 1);
     }
-    pending.erase(0, start);
+    offset += block.size();
   }
-  return pending.empty() || give(pending);
+  return !in_line || end_line();
+}
+
+bool for_each_block(InputBlocks& input, std::string_view what,
+                    const std::function<bool(std::string_view)>& each) {
+  Utf8Check check;
+  std::string block, why;
+  for (;;) {
+    if (!input.read(block, kBlock, why)) return cannot_read(what, why);
+    if (block.empty()) break;
+    if (const auto at = check.add(block)) return not_utf8(what, *at);
+    if (!each(block)) return false;
+  }
+  if (const auto at = check.finish()) return not_utf8(what, *at);
+  return true;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

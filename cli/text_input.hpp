@@ -2,6 +2,7 @@
 // error for ill-formed bytes.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,44 @@ class InputBlocks {
   int fd_;
 };
 
+// Checks UTF-8 that arrives in blocks cut anywhere, holding at most the three
+// bytes of a character cut off at the end of a block.
+class Utf8Check {
+ public:
+  // Checks the next bytes: nullopt while all is well-formed, else the offset
+  // (counted from the first byte given) of the first ill-formed sequence.
+  std::optional<std::size_t> add(std::string_view bytes);
+  // The end of the text: a character cut short there is ill-formed.
+  std::optional<std::size_t> finish();
+
+ private:
+  std::string tail_;
+  std::size_t offset_ = 0;  // of tail_
+};
+
+// Output held back until the command knows its input is good: in memory up to
+// `in_memory` bytes, past that in an unlinked temporary file.
+class HeldOutput {
+ public:
+  explicit HeldOutput(std::size_t in_memory = 16 << 20) : in_memory_(in_memory) {}
+  ~HeldOutput();
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+  // False, with a message printed, when the temporary file fails.
+  bool add(std::string_view text);
+  // Writes what is held to standard output and empties it; false, with a
+  // message printed, when the temporary file cannot be read back.
+  bool release();
+  // Forgets what is held.
+  void drop();
+
+ private:
+  std::size_t in_memory_;
+  std::string held_;
+  std::FILE* spill_ = nullptr;
+};
+
 // Writes `text` and a line feed to standard output.
 void print_line(std::string_view text);
 
@@ -56,13 +95,23 @@ std::string join_words(const std::vector<std::string>& words);
 std::optional<std::vector<std::string>> input_texts(const std::vector<std::string>& args,
                                                     bool join);
 
-// Calls `each` with every line of standard input as split_lines gives it,
-// reading a block at a time, so that memory is bounded by the longest line
-// rather than the input. At the first line that is not valid UTF-8 it
-// prints "varnel: standard input is not valid UTF-8 (byte N)" (N counted from
-// the start of the input) and returns false; the lines before it have been
-// given.
-bool for_each_stdin_line(const std::function<void(std::string_view)>& each);
+// Reads standard input a block at a time and hands on every line as
+// split_lines gives it, in pieces, so that memory does not grow with a line:
+// `piece` gets the line's bytes in order (no line feed, and no carriage
+// return before it) and `end` the end of each line. At the first line that
+// is not valid UTF-8 it prints "varnel: standard input is not valid UTF-8
+// (byte N)" (N counted from the start of the input) and returns false
+// without ending that line; it also returns false as soon as a callback
+// does (which prints its own message).
+bool for_each_stdin_line(const std::function<bool(std::string_view)>& piece,
+                         const std::function<bool()>& end);
+
+// Reads `input` a block at a time and hands each block to `each`, checking
+// that the whole is UTF-8. False, with a message naming `what`, when it
+// cannot be read or is not UTF-8 (the blocks before the fault have been
+// handed on), or as soon as `each` returns false.
+bool for_each_block(InputBlocks& input, std::string_view what,
+                    const std::function<bool(std::string_view)>& each);
 
 // Splits text into lines without their line feeds (a final line feed ends the
 // last line; a trailing carriage return is dropped).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,56 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
   return n;
 }
 
+// numbers on standard input, read a block at a time; the output is held until
+// the input has proved to be UTF-8.
+bool numbers_stdin() {
+  InputBlocks input;
+  HeldOutput held;
+  NumbersStream stream;
+  std::string out;
+  const bool read = for_each_block(input, "standard input", [&](std::string_view block) {
+    out.clear();
+    stream.feed(block, out);
+    return held.add(out);
+  });
+  if (!read) return false;
+  out.clear();
+  stream.finish(out);
+  out += '\n';
+  return held.add(out) && held.release();
+}
+
+// clean on the file at `path` (standard input when empty), read a block at a
+// time; the output is held until the input has proved to be UTF-8.
+bool clean_input(const std::string& path) {
+  std::string why;
+  std::optional<InputBlocks> input =
+      path.empty() ? std::optional<InputBlocks>(std::in_place) : InputBlocks::open(path, why);
+  if (!input) {
+    std::fprintf(stderr, "varnel: cannot read %s: %s\n", path.c_str(), why.c_str());
+    return false;
+  }
+  HeldOutput held;
+  bool held_ok = true;
+  CleanStream stream([&](std::string_view text) { held_ok = held_ok && held.add(text); });
+  const auto working = [&] {
+    if (stream.failed()) {
+      std::fputs("varnel: cannot hold white space in a temporary file\n", stderr);
+      return false;
+    }
+    return held_ok;
+  };
+  const bool read = for_each_block(*input, path.empty() ? std::string("standard input") : path,
+                                   [&](std::string_view block) {
+                                     stream.feed(block);
+                                     return working();
+                                   });
+  if (!read) return false;
+  stream.finish();
+  if (!working()) return false;
+  return (!stream.wrote() || held.add("\n")) && held.release();
+}
+
 void add_words(CLI::App& app) {
   auto* cmd = app.add_subcommand("words", "Say a whole number in Bengali words");
   auto number = std::make_shared<std::string>();
@@ -104,6 +155,10 @@ void add_numbers(CLI::App& app, int& exit_code) {
   auto words = std::make_shared<std::vector<std::string>>();
   cmd->add_option("text", *words, "text; the words are joined by single spaces");
   cmd->callback([words, &exit_code] {
+    if (words->empty()) {
+      if (!numbers_stdin()) exit_code = 1;
+      return;
+    }
     const auto text = text_argument(*words);
     if (!text) {
       exit_code = 1;
@@ -142,23 +197,7 @@ void add_clean(CLI::App& app, int& exit_code) {
   auto path = std::make_shared<std::string>();
   cmd->add_option("file", *path, "the text file (standard input when none)");
   cmd->callback([path, &exit_code] {
-    std::string text;
-    if (path->empty()) {
-      text = read_stdin();
-    } else {
-      auto read = read_file(*path);
-      if (!read) {
-        exit_code = 1;
-        return;
-      }
-      text = std::move(*read);
-    }
-    if (!check_utf8(text, path->empty() ? std::string("standard input") : *path)) {
-      exit_code = 1;
-      return;
-    }
-    const std::string out = clean(text);
-    if (!out.empty()) print_line(out);
+    if (!clean_input(*path)) exit_code = 1;
   });
 }
 

@@ -66,6 +66,19 @@ std::string encode(char32_t c) {
   return out;
 }
 
+std::size_t complete_prefix(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  if (n == 0 || static_cast<unsigned char>(bytes[n - 1]) < 0x80) return n;
+  // A byte that is not a continuation byte always starts a sequence. When the
+  // last three bytes are all continuation bytes, the sequence holding the last
+  // one began at least four bytes back, so it is as long as it can be.
+  for (std::size_t q = n; q > 0 && n - q < 3;) {
+    --q;
+    if ((static_cast<unsigned char>(bytes[q]) & 0xC0) != 0x80) return q;
+  }
+  return n;
+}
+
 std::size_t length(std::string_view text) {
   std::size_t count = 0;
   for (unsigned char b : text) {

@@ -27,6 +27,13 @@ void append(std::string& out, char32_t c);
 std::string encode(std::u32string_view text);
 std::string encode(char32_t c);
 
+// For text that arrives in pieces: the length of the longest prefix of
+// `bytes` (which starts where a character starts) that no character or
+// ill-formed sequence runs past, whatever bytes come next. Decoding that
+// prefix and the rest apart gives the characters of the whole; at most the
+// last three bytes are left out.
+std::size_t complete_prefix(std::string_view bytes);
+
 // Number of code points in valid UTF-8 `text` (counts lead bytes).
 std::size_t length(std::string_view text);
 

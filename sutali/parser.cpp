@@ -108,6 +108,27 @@ std::string Parser::convert(std::string_view input) const {
   return out;
 }
 
+void ConvertStream::feed(std::string_view bytes, std::string& out) {
+  const std::size_t old = folded_.size();
+  folded_.resize(old + bytes.size());
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    folded_[old + k] = kFold[static_cast<unsigned char>(bytes[k])];
+  }
+  if (folded_.size() < hold_) return;
+  // A token reads at most lookahead() bytes from its start, and a rule the
+  // character after its key, which may take four bytes.
+  const std::size_t last = folded_.size() - hold_;
+  std::size_t i = 0;
+  while (i <= last) i = parser_.convert_token(folded_, i, prev_, out);
+  folded_.erase(0, i);
+}
+
+void ConvertStream::finish(std::string& out) {
+  for (std::size_t i = 0; i < folded_.size();) i = parser_.convert_token(folded_, i, prev_, out);
+  folded_.clear();
+  prev_ = U' ';
+}
+
 std::string phonetic(std::string_view input) { return Parser::new_phonetic().convert(input); }
 
 }  // namespace sutali

@@ -52,6 +52,27 @@ class Parser {
   const Patterns* patterns_;
 };
 
+// Parser::convert for a text that arrives in pieces, cut anywhere (inside a
+// character too): the pieces fed one after another and then finish() append
+// exactly the conversion of the whole. A token is converted once the text
+// holds lookahead() bytes after its start and a whole character beyond, so
+// only those few bytes are held.
+class ConvertStream {
+ public:
+  explicit ConvertStream(Parser parser = Parser::new_phonetic())
+      : parser_(parser), hold_(parser.lookahead() + 4) {}
+
+  void feed(std::string_view bytes, std::string& out);
+  // The end of the text; the stream is then ready for a new one.
+  void finish(std::string& out);
+
+ private:
+  Parser parser_;
+  std::size_t hold_;
+  std::string folded_;  // case-folded bytes not yet converted
+  char32_t prev_ = U' ';
+};
+
 // One-shot conversion of a whole roman text.
 std::string phonetic(std::string_view input);
 

@@ -1,6 +1,10 @@
 #include "engine/tools/clean.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "common/utf8.hpp"
 
@@ -71,6 +75,143 @@ std::string clean(std::string_view text) {
     rest.remove_prefix(lf + 1);
   }
   return utf8::encode(trim(joined));
+}
+
+CleanStream::CleanStream(Sink sink, std::size_t held_in_memory)
+    : sink_(std::move(sink)), held_in_memory_(held_in_memory) {}
+
+CleanStream::~CleanStream() {
+  if (spill_ != nullptr) std::fclose(spill_);
+}
+
+void CleanStream::feed(std::string_view bytes) {
+  std::string joined;
+  if (!tail_.empty()) {
+    joined.reserve(tail_.size() + bytes.size());
+    joined.append(tail_).append(bytes);
+    bytes = joined;
+  }
+  const std::size_t whole = utf8::complete_prefix(bytes);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto n = static_cast<std::int32_t>(whole);
+  for (std::int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(s, i, n, c);
+    if (!is_invisible(static_cast<char32_t>(c))) take(static_cast<char32_t>(c));
+  }
+  tail_.assign(bytes.substr(whole));
+  flush();
+}
+
+void CleanStream::finish() {
+  for (const char32_t c : utf8::decode(tail_)) {
+    if (!is_invisible(c)) take(c);
+  }
+  tail_.clear();
+  if (has_pending_) {
+    // The last character: a joiner has nothing after it and goes.
+    const char32_t c = pending_;
+    has_pending_ = false;
+    if (c != U'\u200C' && c != U'\u200D') place(c);
+  }
+  drop_held();  // white space at the end of the text
+  flush();
+}
+
+void CleanStream::take(char32_t c) {
+  if (has_pending_) {
+    const char32_t p = pending_;
+    if (p == U'\u200C' || p == U'\u200D') {
+      if (has_before_ && !is_white(before_) && !is_white(c)) place(p);
+    } else {
+      place(p);
+    }
+    has_before_ = true;
+    before_ = p;
+  }
+  has_pending_ = true;
+  pending_ = c;
+}
+
+// The tidying of one character; the result goes on to the line-end trim,
+// which sees a space only when the tidied stream holds one.
+void CleanStream::place(char32_t c) {
+  if (takes_no_space_before(c)) {
+    // Only one space can end the stream: spaces are folded as they come.
+    if (ends_with_space_) held_space_ = false;
+    ends_with_space_ = false;
+  } else if (c == U' ' || c == U'\t' || c == U'\u00A0') {
+    if (ends_with_space_) return;
+    ends_with_space_ = true;
+    c = U' ';
+  } else {
+    ends_with_space_ = false;
+  }
+
+  if (is_white(c)) {
+    if (!started_) return;  // the start of the text is trimmed
+    if (c == U'\n') {
+      ++line_feeds_;
+      drop_held();  // the end of a line is trimmed
+    } else if (line_feeds_ == 0) {
+      hold(c);
+    }  // else the start of a line: trimmed
+    return;
+  }
+  if (started_) {
+    if (line_feeds_ > 0) {
+      while (line_feeds_ > 0) {
+        const std::size_t n = std::min<std::size_t>(line_feeds_, 1 << 16);
+        out_.append(n, '\n');
+        line_feeds_ -= n;
+        flush();
+      }
+    } else {
+      if (spill_ != nullptr) {
+        flush();
+        std::rewind(spill_);
+        char block[1 << 16];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, spill_)) > 0;) {
+          sink_(std::string_view(block, got));
+        }
+        if (std::ferror(spill_)) failed_ = true;
+      }
+      out_ += held_;
+      if (held_space_) out_ += ' ';
+      drop_held();
+    }
+  }
+  started_ = true;
+  utf8::append(out_, c);
+  if (out_.size() >= (1 << 16)) flush();
+}
+
+void CleanStream::hold(char32_t c) {
+  if (held_space_) held_ += ' ';
+  held_space_ = c == U' ';
+  if (!held_space_) utf8::append(held_, c);
+  if (held_.size() < held_in_memory_ || failed_) return;
+  if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
+    failed_ = true;
+    return;
+  }
+  if (std::fwrite(held_.data(), 1, held_.size(), spill_) != held_.size()) failed_ = true;
+  held_.clear();
+}
+
+void CleanStream::drop_held() {
+  held_.clear();
+  held_space_ = false;
+  if (spill_ != nullptr) {
+    std::fclose(spill_);
+    spill_ = nullptr;
+  }
+}
+
+void CleanStream::flush() {
+  if (out_.empty()) return;
+  sink_(out_);
+  out_.clear();
 }
 
 }  // namespace varnel

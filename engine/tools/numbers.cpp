@@ -258,34 +258,107 @@ std::optional<std::pair<std::string, std::string>> taka(std::string_view text) {
   return std::pair{std::move(words), std::move(figures)};
 }
 
+namespace {
+
+// A date that is decided within this many characters of its start.
+constexpr std::size_t kDateSpan = 13;
+
+// The date line for a day-first date at the start of `rest` (two line feeds
+// and the date in both calendars), or nothing.
+std::optional<std::string> date_line(std::u32string_view rest) {
+  const auto date = date_at(rest);
+  if (!date) return std::nullopt;
+  const auto bengali = bangabda(date->year, date->month, date->day);
+  if (!bengali) return std::nullopt;
+  const auto count = detail::days(date->year, date->month, date->day);
+  std::string out = "\n\n";
+  out += bn_digits(std::to_string(date->day));
+  out += ' ';
+  out += kGregorianMonths[date->month - 1];
+  out += ' ';
+  out += bn_digits(std::to_string(date->year));
+  out += " \u00B7 ";
+  out += bn_digits(std::to_string(bengali->day));
+  out += ' ';
+  out += kBengaliMonths[bengali->month];
+  out += ' ';
+  out += bn_digits(std::to_string(bengali->year));
+  out += " বঙ্গাব্দ \u00B7 ";
+  out += kWeekdays[static_cast<std::size_t>(detail::weekday(*count))];
+  return out;
+}
+
+void append_bn_digits(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      utf8::append(out, kBengaliZero + static_cast<char32_t>(c - '0'));
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
 std::string numbers(std::string_view text) {
   std::string out = bn_digits(text);
   const std::u32string chars = utf8::decode(detail::ascii_digits(text));
   const std::u32string_view all = chars;
   for (std::size_t start = 0; start < all.size(); ++start) {
     if (start > 0 && is_ascii_digit(all[start - 1])) continue;
-    const auto date = date_at(all.substr(start));
-    if (!date) continue;
-    const auto bengali = bangabda(date->year, date->month, date->day);
-    if (!bengali) continue;
-    const auto count = detail::days(date->year, date->month, date->day);
-    out += "\n\n";
-    out += bn_digits(std::to_string(date->day));
-    out += ' ';
-    out += kGregorianMonths[date->month - 1];
-    out += ' ';
-    out += bn_digits(std::to_string(date->year));
-    out += " \u00B7 ";
-    out += bn_digits(std::to_string(bengali->day));
-    out += ' ';
-    out += kBengaliMonths[bengali->month];
-    out += ' ';
-    out += bn_digits(std::to_string(bengali->year));
-    out += " বঙ্গাব্দ \u00B7 ";
-    out += kWeekdays[static_cast<std::size_t>(detail::weekday(*count))];
-    break;
+    if (const auto line = date_line(all.substr(start))) {
+      out += *line;
+      break;
+    }
   }
   return out;
+}
+
+void NumbersStream::feed(std::string_view bytes, std::string& out) {
+  append_bn_digits(out, bytes);
+  if (!line_.empty()) return;
+  std::string joined;
+  if (!tail_.empty()) {
+    joined.reserve(tail_.size() + bytes.size());
+    joined.append(tail_).append(bytes);
+    bytes = joined;
+  }
+  // A Bengali digit is three bytes of one character, so a piece that ends
+  // where a character ends changes its digits alone.
+  const std::size_t whole = utf8::complete_prefix(bytes);
+  window_ += utf8::decode(detail::ascii_digits(bytes.substr(0, whole)));
+  tail_.assign(bytes.substr(whole));
+  search(false);
+}
+
+void NumbersStream::finish(std::string& out) {
+  if (line_.empty()) {
+    window_ += utf8::decode(detail::ascii_digits(tail_));
+    search(true);
+  }
+  out += line_;
+  tail_.clear();
+  window_.clear();
+}
+
+void NumbersStream::search(bool at_end) {
+  const std::u32string_view all = window_;
+  std::size_t start = 0;
+  for (; line_.empty() && (at_end ? start < all.size() : start + kDateSpan <= all.size());
+       ++start) {
+    // A date starts with a digit, and not right after one.
+    const char32_t before = start == 0 ? before_ : all[start - 1];
+    if (is_ascii_digit(before) || !is_ascii_digit(all[start])) continue;
+    if (auto line = date_line(all.substr(start, kDateSpan))) line_ = std::move(*line);
+  }
+  if (!line_.empty()) {
+    window_.clear();
+    return;
+  }
+  if (start > 0) {
+    before_ = all[start - 1];
+    window_.erase(0, start);
+  }
 }
 
 }  // namespace varnel

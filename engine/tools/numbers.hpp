@@ -39,6 +39,26 @@ std::string bn_digits(std::string_view text);
 // by two line feeds and that date in both calendars with its weekday.
 std::string numbers(std::string_view text);
 
+// numbers() for a text that arrives in pieces, cut anywhere (inside a
+// character too): feed() appends the Bengali-digit form of each piece as it
+// comes and finish() the date line, so that together they give exactly
+// numbers() of the whole text. A date is decided by the character before it
+// and at most 13 characters from its start, so only those are held.
+class NumbersStream {
+ public:
+  void feed(std::string_view bytes, std::string& out);
+  // The end of the text; the stream is then spent.
+  void finish(std::string& out);
+
+ private:
+  void search(bool at_end);
+
+  std::string tail_;       // bytes of a character cut off at the end of a piece
+  std::u32string window_;  // the text in ASCII digits from the next start to try
+  char32_t before_ = 0;    // the character before window_ (none: 0)
+  std::string line_;       // the date line, once found
+};
+
 namespace detail {
 
 // `text` with Bengali digits replaced by ASCII digits.

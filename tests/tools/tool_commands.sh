@@ -53,5 +53,45 @@ err="$("$varnel" keys $'a\xff' 2>&1 >/dev/null)"; code=$?
 if [ $code -eq 1 ] && [[ "$err" == *"byte 1"* ]]; then passes=$((passes + 1)); else
   echo "FAIL invalid UTF-8 keys: code $code, [$err]"; fails=$((fails + 1)); fi
 
+# Inputs of several blocks (read 1 MiB at a time from a file) give what the
+# whole text gives, and a fault far in still writes nothing of what it spoils.
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+same() {  # name, expected file, got file
+  if cmp -s "$2" "$3"; then passes=$((passes + 1)); else
+    echo "FAIL $1: output differs"; fails=$((fails + 1)); fi
+}
+yes '  আমি  ভাত   খাই ।  ' | head -n 150000 > "$tmp/clean.in"
+yes 'আমি ভাত খাই।' | head -n 150000 > "$tmp/clean.want"
+"$varnel" clean < "$tmp/clean.in" > "$tmp/clean.got"
+same "clean of 4 MB" "$tmp/clean.want" "$tmp/clean.got"
+"$varnel" clean "$tmp/clean.in" > "$tmp/clean.got"
+same "clean of a 4 MB file" "$tmp/clean.want" "$tmp/clean.got"
+# A date across the first block's end, after a near miss.
+{ head -c 1048570 /dev/zero | tr '\0' 'a'; printf ' 29/02/2023 12/05/2024\n'; } > "$tmp/numbers.in"
+{ head -c 1048570 /dev/zero | tr '\0' 'a'
+  printf ' ২৯/০২/২০২৩ ১২/০৫/২০২৪\n\n\n১২ মে ২০২৪ · ২৯ বৈশাখ ১৪৩১ বঙ্গাব্দ · রবিবার\n'; } > "$tmp/numbers.want"
+"$varnel" numbers < "$tmp/numbers.in" > "$tmp/numbers.got"
+same "numbers with a date across blocks" "$tmp/numbers.want" "$tmp/numbers.got"
+# A carriage return that ends the first block, then one 3 MB line.
+{ head -c 1048575 /dev/zero | tr '\0' '-'; printf '\r\n'
+  yes 'ami' | head -n 750000 | tr '\n' ' '; printf '\nami\r'; } > "$tmp/phonetic.in"
+{ head -c 1048575 /dev/zero | tr '\0' '-'; echo
+  yes 'আমি' | head -n 750000 | tr '\n' ' '; printf '\nআমি\n'; } > "$tmp/phonetic.want"
+"$varnel" phonetic < "$tmp/phonetic.in" > "$tmp/phonetic.got"
+same "phonetic of long lines" "$tmp/phonetic.want" "$tmp/phonetic.got"
+for args in "clean" "numbers" "phonetic"; do
+  { head -c 3000000 /dev/zero | tr '\0' '-'; printf '\nab\xffc\n'; } > "$tmp/bad.in"
+  out="$("$varnel" $args < "$tmp/bad.in" 2>"$tmp/bad.err" | wc -c)"
+  want=0
+  [ "$args" == phonetic ] && want=3000001  # the good line before it
+  if [[ "$(cat "$tmp/bad.err")" == *"(byte 3000003)"* ]] && [ "$out" -eq $want ]; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL late ill-formed byte for $args: $out bytes out, [$(cat "$tmp/bad.err")]"
+    fails=$((fails + 1))
+  fi
+done
+
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]
