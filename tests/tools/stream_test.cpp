@@ -144,7 +144,8 @@ TEST(TextStreams, CraftedCases) {
       "line1   \n  line2\r\n\n\nline3\t\r\n",
       "a\u00A0\u00A0\t b ।  ?",
       "\xE0\xA7 \xFF\xA6 \xF0\x9F\x98",  // ill-formed bytes read as U+FFFD
-      "\xE0\xA7\xA7\xA7\xA7\x80\x80\x80\x80" "a",
+      "\xE0\xA7\xA7\xA7\xA7\x80\x80\x80\x80"
+      "a",
       "14/04/2024",
       "১২-০৫-২০২৪ তারিখ",
       "1/2/3/2024",
