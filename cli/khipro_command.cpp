@@ -103,6 +103,26 @@ void add_khipro_command(CLI::App& app, int& exit_code) {
       print_line(replay(engine, utf8::decode(args->keys)));
       return;
     }
+    if (args->words.empty()) {
+      // Line by line as standard input comes, so memory grows with the
+      // longest line rather than the input; the output is held until all of
+      // the input has proved to be UTF-8, as when it was read at once.
+      HeldOutput held;
+      std::string line;
+      const bool read = for_each_stdin_line(
+          [&](std::string_view piece) {
+            line.append(piece);
+            return true;
+          },
+          [&] {
+            std::string out = im->convert(std::string_view(line));
+            line.clear();
+            out += '\n';
+            return held.add(out);
+          });
+      if (!read || !held.release()) exit_code = 1;
+      return;
+    }
     const auto lines = input_texts(args->words, /*join=*/true);
     if (!lines) {
       exit_code = 1;

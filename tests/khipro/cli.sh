@@ -27,6 +27,15 @@ check "check" '' $'maps: 2\n  a: 1 rule\n  m: 2 rules\nstates: 2\n  init: m a go
   <(printf '(map (m ("a" "b") ("c" "d")) (a ("x" "y"))) (state (init (t "1") (m) (a) (gone)) (s))') --check
 check "check reads anything" '' $'maps: 0\nstates: 0\n' "$bad" --check
 
+check "lines ending in CR LF, the last without" 'ami\r\nbhai.\r' $'আমি\nভাই।\n' "$definition"
+# An ill-formed byte on a later line: nothing is printed, the byte is named.
+out="$(printf 'ami\nab\377\n' | "$varnel" khipro "$definition" 2>"$bad.err")"; code=$?
+if [ -n "$out" ] || [ $code -ne 1 ] || [[ "$(cat "$bad.err")" != *"(byte 6)"* ]]; then
+  echo "FAIL ill-formed line: [$out] ($code) [$(cat "$bad.err")]"
+  fails=$((fails + 1))
+fi
+rm -f "$bad.err"
+
 if "$varnel" khipro /nonexistent/definition x >/dev/null 2>&1; then
   echo "FAIL a missing definition file succeeds"
   fails=$((fails + 1))
