@@ -3,12 +3,14 @@
 // through the C interface (the keys, then a space), as a new user would.
 // Reports top-1 (the space committed the word) and top-5 (the word was among
 // the rows), over all pairs and over the pairs whose word the dictionary
-// holds.
+// holds, and the latter again for each half of the set (split by a hash of
+// the Bengali word): tune on one half, check that the other moves with it.
 //
 //   varnel_loose_eval [--no-loose] [--dictionary FILE] [--misses] [PAIRS.tsv]
 //
 // The set defaults to ../shared/romanized/crowd-bn.tsv beside the checkout;
 // when it is absent there is nothing to measure and the program says so.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -36,6 +38,16 @@ struct Tally {
                 100.0 * top1 / pairs, 100.0 * top5 / pairs);
   }
 };
+
+// FNV-1a: a split of the set that does not depend on its order.
+int half_of(const std::string& word) {
+  std::uint32_t h = 2166136261u;
+  for (const unsigned char c : word) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return static_cast<int>(h & 1);
+}
 
 }  // namespace
 
@@ -70,6 +82,7 @@ int main(int argc, char** argv) {
   }
   Tally all;
   Tally known;
+  Tally halves[2];
   const char* commit = nullptr;
   const char* preedit = nullptr;
   std::string line;
@@ -92,7 +105,10 @@ int main(int argc, char** argv) {
     among = among || first;
     const bool in_dictionary = dict->frequency(word).has_value() || dict->contains(word);
     all.add(first, among);
-    if (in_dictionary) known.add(first, among);
+    if (in_dictionary) {
+      known.add(first, among);
+      halves[half_of(word)].add(first, among);
+    }
     if (misses && in_dictionary && !first) {
       std::printf("%s\t%s\t%s\n", roman.c_str(), word.c_str(), rows.c_str());
     }
@@ -101,5 +117,7 @@ int main(int argc, char** argv) {
   std::printf("%s typing, %s\n", loose ? "loose" : "exact", dictionary.c_str());
   all.print("all pairs");
   known.print("word in the dictionary");
+  halves[0].print("  half 0");
+  halves[1].print("  half 1");
   return 0;
 }

@@ -30,7 +30,7 @@ constexpr Row kTable[] = {
     {"gg", "জ্ঞ", 0.3f}, {"gy", "জ্ঞ", 0.2f}, {"gn", "জ্ঞ", 0.4f},
     // Palatals.
     {"c", "চ", 0.3f}, {"c", "ক", 0.3f}, {"c", "ছ", 0.8f}, {"c", "স", 0.6f}, {"ck", "ক", 0.1f},
-    {"ch", "চ", 0}, {"ch", "ছ", 0.4f}, {"chh", "ছ", 0}, {"chh", "চ্ছ", 0.2f}, {"cch", "চ্ছ", 0.1f},
+    {"ch", "চ", 0}, {"ch", "ছ", 0.4f}, {"chh", "ছ", 0}, {"chh", "চ্ছ", 0.2f}, {"cch", "চ্ছ", 0.1f}, {"chh", "চ্চ", 0.3f},
     {"cch", "চ্চ", 0.2f}, {"cc", "চ্চ", 0.2f}, {"cc", "ক্স", 0.6f},
     {"j", "জ", 0}, {"j", "য", 0.3f}, {"j", "ঝ", 0.8f}, {"jh", "ঝ", 0}, {"jh", "জ", 0.8f},
     {"z", "জ", 0.2f}, {"z", "য", 0.2f}, {"z", "ঝ", 0.9f},
@@ -58,6 +58,7 @@ constexpr Row kTable[] = {
     {"sh", "শ", 0}, {"sh", "ষ", 0.15f}, {"sh", "স", 0.15f}, {"ss", "ষ", 0.4f}, {"ss", "স", 0.3f},
     {"h", "হ", 0}, {"h", "ঃ", 0.6f}, {"tt", "ত্ম", 0.4f}, {"dd", "দ্ম", 0.5f},
     // English spellings of loanwords.
+    {"oa", "ো", 0.3f}, {"ce", "স", 0.3f}, {"we", "ওয়ে", 0.2f}, {"wi", "উই", 0.3f},
     {"tion", "শন", 0.2f}, {"sion", "শন", 0.3f}, {"ssion", "শন", 0.2f}, {"qu", "কু", 0.2f},
     {"er", "ার", 0.5f}, {"or", "ার", 0.6f}, {"u", "া", 0.7f}, {"ea", "ী", 0.3f}, {"y", "ি", 0.3f},
     {"y", "াই", 0.6f, C}, {"i", "াই", 0.7f, C}, {"ou", "ও", 0.3f}, {"oi", "ওই", 0.2f},
@@ -80,7 +81,15 @@ constexpr Row kTable[] = {
     {"wa", "য়া", 0.3f, V},
     // Letters typists leave out.
     {"", "্", 0.05f, C}, {"", "য়", 0.5f, V}, {"", "ঁ", 0.3f}, {"", "্য", 0.7f, C},
-    {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C},
+    {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C}, {"", "্ব", 0.5f, C},
+};
+
+// The names of the English letters as Bengali writes them.
+constexpr std::string_view kLetterNames[26][3] = {
+    {"এ"}, {"বি"}, {"সি"}, {"ডি"}, {"ই"}, {"এফ"}, {"জি"}, {"এইচ"}, {"আই"},
+    {"জে"}, {"কে"}, {"এল"}, {"এম"}, {"এন"}, {"ও"}, {"পি"}, {"কিউ"}, {"আর"},
+    {"এস"}, {"টি"}, {"ইউ"}, {"ভি"}, {"ডব্লিউ", "ডাব্লিউ", "ডাবলিউ"}, {"এক্স"}, {"ওয়াই"},
+    {"জেড", "জেড়"},
 };
 // clang-format on
 
@@ -113,6 +122,11 @@ Rules make_rules() {
     }
   }
   Rules r;
+  for (int letter = 0; letter < 26; ++letter) {
+    for (std::string_view name : kLetterNames[letter]) {
+      if (!name.empty()) r.letter_names[letter].push_back(labels_of(name));
+    }
+  }
   for (Rule& rule : all) {
     if (rule.roman.empty()) {
       r.insertions.push_back(std::move(rule));

@@ -33,6 +33,9 @@ struct Rule {
 struct Rules {
   std::vector<Rule> by_letter[128];  // rules whose roman starts with that ASCII letter
   std::vector<Rule> insertions;      // rules with an empty roman side
+  // How the English letter a..z is said in Bengali, for abbreviations read
+  // letter by letter ("atm": এটিএম, "tv": টিভি); some letters have several.
+  std::vector<std::vector<std::uint8_t>> letter_names[26];
 };
 
 // The built-in table, built once.

@@ -30,6 +30,12 @@ bool context_holds(const Index& index, std::uint32_t node, Context context) {
 }
 
 constexpr float kFinalInherent = 0.15f;
+// Abbreviations are short. Read letter by letter, a spelling with a vowel
+// letter could as well be a word said as written, so that reading costs
+// more; without one ("tv", "msc") it is most likely an abbreviation.
+constexpr std::size_t kMaxSpelledOut = 6;
+constexpr float kSpelledOut = 0.3f;
+constexpr float kSpelledOutNoVowel = 0.0f;
 
 bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
@@ -41,6 +47,22 @@ std::uint32_t walk(const Index& index, std::uint32_t node,
     if (node == 0) return 0;
   }
   return node;
+}
+
+// Reading the roman letters as the names of English letters: the trie nodes
+// of the words an abbreviation spells ("atm": এটিএম).
+void spelled_out(const Index& index, std::string_view roman, std::size_t at, std::uint32_t node,
+                 std::vector<std::uint32_t>& found) {
+  if (at == roman.size()) {
+    if (node != 0 && index.nodes()[node].weight > 0) found.push_back(node);
+    return;
+  }
+  const char c = roman[at];
+  if (c < 'a' || c > 'z') return;
+  for (const std::vector<std::uint8_t>& name : rules().letter_names[c - 'a']) {
+    if (const std::uint32_t next = walk(index, node, name))
+      spelled_out(index, roman, at + 1, next, found);
+  }
 }
 
 std::string word_at(const Index& index, std::uint32_t node) {
@@ -195,6 +217,18 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     push(s.cost + drops[s.pos], s.node, s.pos + 1);
   }
 
+  if (end <= kMaxSpelledOut) {
+    std::vector<std::uint32_t> spelled;
+    spelled_out(index, roman, 0, 0, spelled);
+    const bool has_vowel = std::any_of(roman.begin(), roman.end(), is_vowel_letter);
+    for (const std::uint32_t node : spelled) {
+      const bool known =
+          std::any_of(whole.begin(), whole.end(), [&](const Found& f) { return f.node == node; });
+      if (!known) whole.push_back({node, has_vowel ? kSpelledOut : kSpelledOutNoVowel});
+    }
+    std::stable_sort(whole.begin(), whole.end(),
+                     [](const Found& a, const Found& b) { return a.cost < b.cost; });
+  }
   for (const Found& f : whole) {
     out.push_back(Match{word_at(index, f.node), f.cost, nodes[f.node].weight, true});
   }
