@@ -15,10 +15,10 @@ const Index& words() {
       {"ভালোবাসি", 5000}, {"ভালবাসা", 3000}, {"কর্ম", 8000},   {"করম", 50},       {"ক্রম", 2000},
       {"ঘাট", 1500},      {"ঘাত", 1200},     {"গত", 30000},   {"দোকানি", 300},   {"দোকান", 4000},
       {"তাল", 900},       {"তা", 90000},     {"বলতে", 6000},  {"বলে", 50000},    {"চালে", 400},
-      {"চলে", 20000},     {"নিরানন্দ", 40},   {"নদী", 3000},   {"নদ", 200},       {"সময়", 20000},
-      {"শহর", 3000},      {"সত্য", 5000},     {"সত্তা", 300},   {"হয়ে", 30000},    {"মানুষের", 8000},
-      {"মানুষ", 20000},    {"আমি", 100000},   {"শিক্ষক", 3000}, {"পরীক্ষা", 4000},  {"কাপড়", 2000},
-      {"কাপ", 3000},      {"বাংলা", 9000},   {"স্টেশন", 900},  {"অ্যাকাউন্ট", 500}, {"দ্বিতীয়", 6000},
+      {"চলে", 20000},     {"নিরানন্দ", 40},   {"নদী", 3000},   {"নদ", 200},       {"সময়", 20000},
+      {"শহর", 3000},      {"সত্য", 5000},     {"সত্তা", 300},   {"হয়ে", 30000},    {"মানুষের", 8000},
+      {"মানুষ", 20000},    {"আমি", 100000},   {"শিক্ষক", 3000}, {"পরীক্ষা", 4000},  {"কাপড়", 2000},
+      {"কাপ", 3000},      {"বাংলা", 9000},   {"স্টেশন", 900},  {"অ্যাকাউন্ট", 500}, {"দ্বিতীয়", 6000},
       {"দিতে", 9000},     {"রোড", 2000},     {"রড", 300},     {"বাচ্চা", 4000},   {"টিভি", 3000},
       {"তব", 400},        {"এটিএম", 300},    {"আত্ম", 3000},
   });
@@ -48,7 +48,7 @@ const Case kCases[] = {
     {"nirananda", "নিরানন্দ", true},    // "a" for the inherent vowel
     {"ghat", "ঘাট", false},            // t for ট
     {"nodi", "নদী", true},             // i for ী
-    {"somoy", "সময়", true},            // o for the inherent vowel, y for য়
+    {"somoy", "সময়", true},            // o for the inherent vowel, y for য়
     {"shohor", "শহর", true},           // sh for শ
     {"manusher", "মানুষের", true},      // sh for ষ
     {"dokani", "দোকানি", true},        // o for ো
@@ -59,15 +59,15 @@ const Case kCases[] = {
     {"kormo", "কর্ম", true},            // the reph from plain r
     {"bhalobashi", "ভালোবাসি", true},  // sh for স
     {"valobasa", "ভালবাসা", true},     // v for ভ
-    {"hoe", "হয়ে", true},              // য় left out
+    {"hoe", "হয়ে", true},              // য় left out
     {"shotto", "সত্য", true},           // a doubled letter for the ya-phala
     {"shikkhok", "শিক্ষক", true},       // kkh
     {"porikkha", "পরীক্ষা", true},      //
-    {"kapor", "কাপড়", false},          // r for ড়
+    {"kapor", "কাপড়", false},          // r for ড়
     {"station", "স্টেশন", true},        // English spelling of a loanword
     {"account", "অ্যাকাউন্ট", false},    //
     {"road", "রোড", true},             // oa for ো
-    {"ditiyo", "দ্বিতীয়", true},        // the ba-phala left out
+    {"ditiyo", "দ্বিতীয়", true},        // the ba-phala left out
     {"bachha", "বাচ্চা", true},         // chh for চ্চ
     {"tv", "টিভি", true},              // an abbreviation read letter by letter
     {"atm", "এটিএম", false},           //
@@ -77,8 +77,10 @@ TEST(LooseSearch, FindsTheWordPeopleMean) {
   for (const Case& c : kCases) {
     const std::vector<std::string> got = ranked(c.roman);
     const auto at = std::find(got.begin(), got.end(), c.word) - got.begin();
-    if (c.first) {
-      EXPECT_EQ(at, 0) << c.roman << " -> " << (got.empty() ? "nothing" : got.front());
+    if (at == static_cast<std::ptrdiff_t>(got.size())) {
+      ADD_FAILURE() << c.roman << " does not reach " << c.word;
+    } else if (c.first) {
+      EXPECT_EQ(at, 0) << c.roman << " -> " << got.front();
     } else {
       EXPECT_LT(at, 3) << c.roman;
     }
