@@ -10,8 +10,10 @@
 #include "common/utf8.hpp"
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/bijoy_chunks.hpp"
+#include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/proshika.hpp"
 #include "engine/legacy/stream.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 #include "proshika_fuzz_text.hpp"
 
 namespace {
@@ -39,6 +41,15 @@ std::string whole(const std::string& text, Encoding from, Encoding to) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4 || size > 4096) return 0;
+  const std::string_view raw(reinterpret_cast<const char*>(data), size);
+  if (varnel::legacy::first_invalid(raw) != varnel::utf8::first_invalid(raw)) __builtin_trap();
+  if (varnel::bijoy_bytes_to_unicode(raw) != varnel::bijoy_to_unicode(varnel::cp1252_decode(raw))) {
+    __builtin_trap();
+  }
+  if (varnel::proshika_bytes_to_unicode(raw) !=
+      varnel::proshika_to_unicode(varnel::cp1252_decode(raw))) {
+    __builtin_trap();
+  }
   const std::size_t direction = data[0] % 6;
   const bool bytes = (data[0] / 6) % 2 == 1;
   const std::size_t piece = 1 + data[1] % 16;
@@ -76,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (out != one_out) __builtin_trap();
   const bool utf8_in = from == Encoding::Unicode || !bytes;
   const bool utf8_out = to == Encoding::Unicode || !bytes;
+  if (!utf8_in && utf8_out) {
+    if (out != whole(varnel::cp1252_decode(text), from, to)) __builtin_trap();
+  }
   if (utf8_in && utf8_out) {
     std::string expected = text;
     if (from == Encoding::Unicode && expected.starts_with("\xEF\xBB\xBF")) expected.erase(0, 3);

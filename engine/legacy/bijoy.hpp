@@ -18,4 +18,8 @@ std::string unicode_to_bijoy(std::string_view text);
 // decomposed (ড, ঢ or য followed by U+09BC).
 std::string bijoy_to_unicode(std::string_view text);
 
+// The same from the bytes themselves: bijoy_to_unicode of the Windows-1252
+// characters of `bytes`.
+std::string bijoy_bytes_to_unicode(std::string_view bytes);
+
 }  // namespace varnel

@@ -13,8 +13,19 @@
 
 namespace varnel {
 
+namespace cp1252_detail {
+// Bytes 0x80 to 0x9F.
+inline constexpr char32_t high[32] = {
+    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
+    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',
+    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
+    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178'};
+}  // namespace cp1252_detail
+
 // The character of `byte`.
-char32_t cp1252_char(unsigned char byte);
+inline char32_t cp1252_char(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? cp1252_detail::high[byte - 0x80] : char32_t{byte};
+}
 
 // The byte whose character is `c`, or nullopt when no byte has it.
 std::optional<unsigned char> cp1252_byte(char32_t c);

@@ -7,6 +7,7 @@
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
+#include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/proshika.hpp"
 #include "engine/legacy/proshika_table.hpp"
 
@@ -108,7 +109,16 @@ std::string convert(std::string_view text, Encoding from, Encoding to) {
   }
   if (to == Encoding::Bijoy) return unicode_to_bijoy(u);
   if (to == Encoding::Proshika) return unicode_to_proshika(u);
+  if (from != Encoding::Unicode) return unicode;
   return std::string(u);
+}
+
+std::string convert_bytes(std::string_view bytes, Encoding from, Encoding to) {
+  std::string unicode =
+      from == Encoding::Bijoy ? bijoy_bytes_to_unicode(bytes) : proshika_bytes_to_unicode(bytes);
+  if (to == Encoding::Bijoy) return unicode_to_bijoy(unicode);
+  if (to == Encoding::Proshika) return unicode_to_proshika(unicode);
+  return unicode;
 }
 
 bool cut_between(Encoding from, Encoding to, char32_t before, char32_t after, char32_t next) {
@@ -161,6 +171,19 @@ std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::siz
     const auto [next, next_length] = char_at(text, k + length);
     if (next_length == 0) return std::string_view::npos;
     if (cut_between(from, to, before, after, next)) return k;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t next_cut_bytes(Encoding from, Encoding to, std::string_view bytes,
+                           std::size_t from_byte) {
+  for (std::size_t k = std::max<std::size_t>(from_byte, 2); k + 1 < bytes.size(); ++k) {
+    const auto before = static_cast<unsigned char>(bytes[k - 1]);
+    if (before >= 0x80) continue;
+    if (cut_between(from, to, before, cp1252_char(static_cast<unsigned char>(bytes[k])),
+                    cp1252_char(static_cast<unsigned char>(bytes[k + 1])))) {
+      return k;
+    }
   }
   return std::string_view::npos;
 }

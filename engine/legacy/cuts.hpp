@@ -16,6 +16,10 @@ enum class Encoding { Unicode, Bijoy, Proshika };
 // of its bytes) from one encoding to another, through Unicode.
 std::string convert(std::string_view text, Encoding from, Encoding to);
 
+// The same from legacy bytes (`from` is not Unicode): convert() of the
+// Windows-1252 characters of `bytes`.
+std::string convert_bytes(std::string_view bytes, Encoding from, Encoding to);
+
 // True when the conversion may cut between the characters `before` and
 // `after` (with `next` after that), whatever stands around them. Every cut is
 // after a character below U+0080 (a space or line feed in most text); other
@@ -28,5 +32,10 @@ bool cut_between(Encoding from, Encoding to, char32_t before, char32_t after, ch
 // in `text`. Never right after the first character of `text`. Returns std::string_view::npos when
 // there is none.
 std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::size_t from_byte);
+
+// The same in legacy bytes (`from` is not Unicode), each byte standing for its
+// Windows-1252 character.
+std::size_t next_cut_bytes(Encoding from, Encoding to, std::string_view bytes,
+                           std::size_t from_byte);
 
 }  // namespace varnel::legacy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "common/utf8.hpp"
@@ -79,16 +80,31 @@ void put_reph(const Table& table, std::string& out) {
   }
 }
 
-// For each character that glyphs are made of (all are below U+2200), the
-// longest glyph string starting with it and the reading of it alone, so that
-// most positions need no hash lookup.
+// The glyph strings of the reverse table by their first character, so that
+// reading a glyph needs no hashing: for each character below U+2200 (every
+// character of every glyph string), its reading alone and the longer glyph
+// strings it starts, longest first.
 struct GlyphIndex {
   static constexpr char32_t kSize = 0x2200;
-  std::vector<std::size_t> longest_from = std::vector<std::size_t>(kSize, 0);
+  struct Longer {
+    std::u32string_view glyphs;
+    const std::u32string* text;
+  };
   std::vector<const std::u32string*> alone = std::vector<const std::u32string*>(kSize, nullptr);
-  // The characters that follow it in the glyph strings of two or more.
-  std::vector<std::u32string> second_of = std::vector<std::u32string>(kSize);
+  std::vector<std::vector<Longer>> longer = std::vector<std::vector<Longer>>(kSize);
+  // The characters below U+0100 (most of any Proshika text) that start no
+  // longer glyph string: their reading (or themselves) held in place.
+  struct Low {
+    std::uint8_t size = 0;  // 0: see `alone` and `longer`
+    char32_t text[7] = {};
+  };
+  std::array<Low, 256> low{};
   bool complete = true;  // false if some glyph string starts beyond the index
+  // ' ' and '\n' are read as themselves and are in no longer glyph string.
+  bool plain_breaks = true;
+  // Characters that start or are in a glyph string whose reading holds a
+  // reph; the placeholder itself is one too.
+  std::vector<bool> may_reph = std::vector<bool>(kSize, false);
 };
 
 const GlyphIndex& glyph_index() {
@@ -96,16 +112,37 @@ const GlyphIndex& glyph_index() {
     GlyphIndex index;
     for (const auto& [glyphs, text] : reverse().entries) {
       if (glyphs.empty()) continue;
+      const bool reph = text.find(kRephPlaceholder) != std::u32string::npos;
+      for (const char32_t g : glyphs) {
+        if (g == U' ' || g == U'\n') index.plain_breaks = false;
+        if (reph && g < GlyphIndex::kSize) index.may_reph[g] = true;
+      }
       if (glyphs[0] >= GlyphIndex::kSize) {
         index.complete = false;
         continue;
       }
-      std::size_t& longest = index.longest_from[glyphs[0]];
-      longest = std::max(longest, glyphs.size());
-      if (glyphs.size() == 1) index.alone[glyphs[0]] = &text;
-      std::u32string& seconds = index.second_of[glyphs[0]];
-      if (glyphs.size() >= 2 && seconds.find(glyphs[1]) == std::u32string::npos) {
-        seconds += glyphs[1];
+      if (glyphs.size() == 1) {
+        index.alone[glyphs[0]] = &text;
+      } else {
+        index.longer[glyphs[0]].push_back({glyphs, &text});
+      }
+    }
+    for (auto& strings : index.longer) {
+      std::stable_sort(strings.begin(), strings.end(), [](const auto& x, const auto& y) {
+        return x.glyphs.size() > y.glyphs.size();
+      });
+    }
+    if (index.alone[U' '] || index.alone[U'\n']) index.plain_breaks = false;
+    for (char32_t c = 0; c < 256; ++c) {
+      GlyphIndex::Low& low = index.low[c];
+      if (!index.longer[c].empty()) continue;
+      const std::u32string* text = index.alone[c];
+      if (!text) {
+        low.size = 1;
+        low.text[0] = c;
+      } else if (!text->empty() && text->size() <= std::size(low.text)) {
+        low.size = static_cast<std::uint8_t>(text->size());
+        std::copy(text->begin(), text->end(), low.text);
       }
     }
     return index;
@@ -113,112 +150,305 @@ const GlyphIndex& glyph_index() {
   return built;
 }
 
-// Greedy longest match of glyph strings; a ্ right after another ্ (two
-// glyphs that both end in a virama) is written once.
-std::u32string read_glyphs(const Reverse& reverse, std::u32string_view s) {
-  const GlyphIndex& index = glyph_index();
-  std::u32string out;
-  out.reserve(s.size() + s.size() / 2);
-  const auto add = [&out](char32_t c) {
-    if (c == kVirama && !out.empty() && out.back() == kVirama) return;
-    out.push_back(c);
-  };
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const char32_t c = s[i];
-    const bool indexed = c < GlyphIndex::kSize;
-    std::size_t len = std::min(s.size() - i, indexed ? index.longest_from[c] : reverse.longest);
-    const std::u32string* text = nullptr;
-    if (indexed && len >= 2 && index.second_of[c].find(s[i + 1]) == std::u32string::npos) {
-      len = 1;  // no longer glyph string starts here
-    }
-    if (indexed || !index.complete) {
-      for (; len >= 2; --len) {
-        if ((text = reverse.find(s.substr(i, len)))) break;
-      }
-      if (!text && len == 1) text = indexed ? index.alone[c] : reverse.find(s.substr(i, 1));
-    }
-    if (text) {
-      for (const char32_t u : *text) add(u);
-      i += len;
+// Proshika to Unicode in one walk, writing UTF-8 as it goes. The glyphs are
+// read greedily, longest first (a ্ right after another ্ is written once),
+// and handed through two stages that each hold only what the next character
+// may still change:
+//   - a reph goes to the start of the consonant cluster before it (consonants
+//     joined by ্, rephs already placed there included), or stays where it is
+//     when no consonant precedes it: the cluster still open is held, with the
+//     rephs that wait in front of it counted;
+//   - a ি ে ৈ before a consonant is held until that consonant's cluster has
+//     gone by and written after it; ে with a following া or ৗ is ো or ৌ.
+// ড় ঢ় য় are written decomposed.
+class Reader {
+ public:
+  // Writes into `out`, which it sizes to `bytes` to begin with.
+  Reader(std::string& out, std::size_t bytes) : out_(out) {
+    const std::size_t at = out_.size();
+    out_.resize(std::max(bytes, at));
+    p_ = out_.data() + at;
+    end_ = out_.data() + out_.size();
+  }
+
+  // The text of a reading, with `reph_stretch`: a reph may come before the
+  // next white space (outside such stretches every cluster goes straight on).
+  template <bool reph_stretch>
+  void give(char32_t c) {
+    if (c == kVirama && last_given_ == kVirama) return;
+    last_given_ = c;
+    if constexpr (reph_stretch) {
+      place_reph(c);
     } else {
-      add(c);
-      ++i;
+      order(c);
     }
   }
-  return out;
-}
 
-// Each reph placeholder becomes র্ at the start of the consonant cluster
-// before it (consonants joined by ্, including rephs already placed there),
-// or stays where it is when no consonant precedes it. The cluster still open
-// at the end of the text is kept apart, with its pending rephs counted, so
-// that no text is ever shifted more than once.
-std::u32string place_rephs(std::u32string_view s) {
-  // A placeholder becomes two characters, anything else one: written by index.
-  std::u32string out(2 * s.size(), U'\0');
-  std::size_t w = 0;
-  std::u32string run;  // consonant (্ consonant)*, perhaps with a trailing ্
-  std::size_t rephs = 0;
-  const auto flush = [&] {
-    for (; rephs > 0; --rephs) {
-      out[w++] = kRa;
-      out[w++] = kVirama;
+  // The end of the text.
+  void finish() {
+    flush();
+    reserve(16);
+    switch (order_) {
+      case Order::Free:
+        break;
+      case Order::Sign:
+      case Order::Cluster:
+        write(sign_);
+        break;
+      case Order::ClusterVirama:
+        write(sign_);
+        write(kVirama);
+        break;
     }
-    for (const char32_t c : run) out[w++] = c;
-    run.clear();
-  };
-  for (const char32_t c : s) {
+    order_ = Order::Free;
+  }
+
+  // Makes room for `bytes` more bytes of output. A character given writes
+  // at most 6 bytes (ড় is two characters), plus the sign and ্ held before it.
+  void reserve(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - p_) >= bytes) return;
+    const std::size_t at = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(std::max(2 * out_.size(), at + bytes + 64));
+    p_ = out_.data() + at;
+    end_ = out_.data() + out_.size();
+  }
+
+  void done() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+
+ private:
+  void place_reph(char32_t c) {
     if (c == kRephPlaceholder) {
-      if (!run.empty() && is_consonant(run.back())) {
-        ++rephs;
+      if (!run_.empty() && is_consonant(run_.back())) {
+        ++rephs_;
       } else {
-        run.push_back(kRa);
-        run.push_back(kVirama);
+        run_ += kRa;
+        run_ += kVirama;
       }
     } else if (is_consonant(c)) {
-      if (run.empty() || run.back() != kVirama) flush();
-      run.push_back(c);
-    } else if (c == kVirama && !run.empty() && is_consonant(run.back())) {
-      run.push_back(c);
+      if (run_.empty() || run_.back() != kVirama) flush();
+      run_ += c;
+    } else if (c == kVirama && !run_.empty() && is_consonant(run_.back())) {
+      run_ += c;
     } else {
       flush();
-      out[w++] = c;
+      order(c);
     }
   }
-  flush();
-  out.resize(w);
-  return out;
-}
 
-// A ি ে ৈ before a consonant goes behind that consonant's cluster; ে with a
-// following া or ৗ becomes ো or ৌ.
-std::u32string place_pre_base(std::u32string_view s) {
-  // Never longer than its input: written by index.
-  std::u32string out(s.size(), U'\0');
-  std::size_t w = 0;
+  void flush() {
+    if (rephs_ == 0 && run_.empty()) return;
+    reserve(6 * (2 * rephs_ + run_.size()) + 16);
+    for (; rephs_ > 0; --rephs_) {
+      order(kRa);
+      order(kVirama);
+    }
+    for (const char32_t c : run_) order(c);
+    run_.clear();
+  }
+
+  enum class Order { Free, Sign, Cluster, ClusterVirama };
+
+  void order(char32_t c) {
+    switch (order_) {
+      case Order::Free:
+        if (is_pre_base(c)) {
+          sign_ = c;
+          order_ = Order::Sign;
+        } else {
+          write(c);
+        }
+        return;
+      case Order::Sign:
+        if (is_consonant(c)) {
+          write(c);
+          order_ = Order::Cluster;
+          return;
+        }
+        write(sign_);
+        break;
+      case Order::Cluster:
+        if (c == kVirama) {
+          order_ = Order::ClusterVirama;
+          return;
+        }
+        if (sign_ == U'\u09C7' && (c == U'\u09BE' || c == U'\u09D7')) {
+          write(c == U'\u09BE' ? U'\u09CB' : U'\u09CC');
+          order_ = Order::Free;
+          return;
+        }
+        write(sign_);
+        break;
+      case Order::ClusterVirama:
+        if (is_consonant(c)) {
+          write(kVirama);
+          write(c);
+          order_ = Order::Cluster;
+          return;
+        }
+        write(sign_);
+        write(kVirama);
+        break;
+    }
+    order_ = Order::Free;
+    order(c);
+  }
+
+  void write(char32_t c) {
+    if (c - U'\u0980' >= 128) {
+      p_ = legacy::put_utf8(p_, c);
+      return;
+    }
+    switch (c) {
+      case U'\u09DC':
+        put_bengali(U'\u09A1');
+        put_bengali(kNukta);
+        return;
+      case U'\u09DD':
+        put_bengali(U'\u09A2');
+        put_bengali(kNukta);
+        return;
+      case U'\u09DF':
+        put_bengali(U'\u09AF');
+        put_bengali(kNukta);
+        return;
+      default:
+        put_bengali(c);
+    }
+  }
+
+  void put_bengali(char32_t c) {
+    p_[0] = static_cast<char>(0xE0);
+    p_[1] = static_cast<char>(0x80 | (c >> 6));
+    p_[2] = static_cast<char>(0x80 | (c & 0x3F));
+    p_ += 3;
+  }
+
+  std::string& out_;
+  char* p_ = nullptr;
+  char* end_ = nullptr;
+  char32_t last_given_ = 0;
+  std::u32string run_;  // consonant (্ consonant)*, perhaps with a trailing ্
+  std::size_t rephs_ = 0;
+  Order order_ = Order::Free;
+  char32_t sign_ = 0;
+};
+
+// The stretches of a text where a reph may have to be placed: from the white
+// space before each character that may read as a reph to the white space after
+// it. White space ends every cluster, so outside these stretches the reph
+// placement passes the characters on unchanged and can be skipped.
+template <class Text>
+class RephStretches {
+ public:
+  RephStretches(const Text& text, const GlyphIndex& index) : text_(text), index_(index) {
+    if (!index.plain_breaks) {
+      start_ = 0;
+      end_ = npos;
+      return;
+    }
+    next(0);
+  }
+
+  // Whether character `i` lies in a stretch; `i` only grows from call to call.
+  bool at(std::size_t i) {
+    if (i >= end_) next(i);
+    return i >= start_;
+  }
+
+ private:
+  static bool is_break(char32_t c) { return c == U' ' || c == U'\n'; }
+
+  bool may_reph(char32_t c) const {
+    return c < GlyphIndex::kSize ? index_.may_reph[c] : c == kRephPlaceholder || !index_.complete;
+  }
+
+  void next(std::size_t from) {
+    std::size_t reph = from;
+    while (reph < text_.size() && !may_reph(text_[reph])) ++reph;
+    if (reph == text_.size()) {
+      start_ = end_ = npos;
+      return;
+    }
+    start_ = reph;
+    while (start_ > from && !is_break(text_[start_ - 1])) --start_;
+    end_ = reph + 1;
+    while (end_ < text_.size() && !is_break(text_[end_])) ++end_;
+    end_ = std::min(end_ + 1, text_.size());
+  }
+
+  static constexpr std::size_t npos = ~std::size_t{0};
+  const Text& text_;
+  const GlyphIndex& index_;
+  std::size_t start_ = 0, end_ = 0;
+};
+
+// Proshika bytes as the characters they stand for.
+struct ProshikaBytes {
+  std::string_view bytes;
+  std::size_t size() const { return bytes.size(); }
+  char32_t operator[](std::size_t i) const { return cp1252(static_cast<unsigned char>(bytes[i])); }
+};
+
+// Reads the glyphs of `s` (a text of characters) into `out`.
+template <class Text>
+void read_text(const Text& s, std::string& out) {
+  const Reverse& table = reverse();
+  const GlyphIndex& index = glyph_index();
+  Reader reader(out, out.size() + 3 * s.size() + 64);
+  RephStretches<Text> stretches(s, index);
+  const auto give = [&](std::size_t at, char32_t c) {
+    if (stretches.at(at)) {
+      reader.give<true>(c);
+    } else {
+      reader.give<false>(c);
+    }
+  };
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
     const char32_t c = s[i];
-    if (!is_pre_base(c) || i + 1 >= n || !is_consonant(s[i + 1])) {
-      out[w++] = c;
+    if (c < 256 && index.low[c].size != 0) {
+      const GlyphIndex::Low& low = index.low[c];
+      reader.reserve(6 * low.size + 16);
+      for (std::uint8_t k = 0; k < low.size; ++k) give(i, low.text[k]);
       ++i;
       continue;
     }
-    std::size_t end = i + 2;
-    while (end + 1 < n && s[end] == kVirama && is_consonant(s[end + 1])) end += 2;
-    for (std::size_t k = i + 1; k < end; ++k) out[w++] = s[k];
-    if (c == U'\u09C7' && end < n && (s[end] == U'\u09BE' || s[end] == U'\u09D7')) {
-      out[w++] = s[end] == U'\u09BE' ? U'\u09CB' : U'\u09CC';
-      i = end + 1;
-    } else {
-      out[w++] = c;
-      i = end;
+    const std::u32string* reading = nullptr;
+    std::size_t length = 1;
+    if (c < GlyphIndex::kSize) {
+      for (const auto& longer : index.longer[c]) {
+        const std::size_t size = longer.glyphs.size();
+        if (size > n - i) continue;
+        std::size_t k = 1;
+        while (k < size && s[i + k] == longer.glyphs[k]) ++k;
+        if (k == size) {
+          reading = longer.text;
+          length = size;
+          break;
+        }
+      }
+      if (!reading) reading = index.alone[c];
+    } else if (!index.complete) {
+      std::u32string key;
+      for (length = std::min(n - i, table.longest); length >= 1; --length) {
+        key.clear();
+        for (std::size_t k = 0; k < length; ++k) key += s[i + k];
+        if ((reading = table.find(key))) break;
+      }
+      length = std::max<std::size_t>(length, 1);
     }
+    if (reading) {
+      reader.reserve(6 * reading->size() + 16);
+      for (const char32_t u : *reading) give(i, u);
+    } else {
+      reader.reserve(6 + 16);
+      give(i, c);
+    }
+    i += length;
   }
-  out.resize(w);
-  return out;
+  reader.finish();
+  reader.done();
 }
 
 }  // namespace
@@ -344,28 +574,16 @@ std::string unicode_to_proshika(std::string_view text) {
 }
 
 std::string proshika_to_unicode(std::string_view text) {
-  using namespace proshika;
-  std::u32string decoded;
-  legacy::decode_utf8(text, decoded);
-  const std::u32string s = place_pre_base(place_rephs(read_glyphs(reverse(), decoded)));
-  std::string out(s.size() * 6, '\0');  // ড় and its like become two characters
-  char* p = out.data();
-  for (const char32_t c : s) {
-    switch (c) {
-      case U'\u09DC':
-        p = legacy::put_utf8(legacy::put_utf8(p, U'\u09A1'), kNukta);
-        break;
-      case U'\u09DD':
-        p = legacy::put_utf8(legacy::put_utf8(p, U'\u09A2'), kNukta);
-        break;
-      case U'\u09DF':
-        p = legacy::put_utf8(legacy::put_utf8(p, U'\u09AF'), kNukta);
-        break;
-      default:
-        p = legacy::put_utf8(p, c);
-    }
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  std::u32string s;
+  legacy::decode_utf8(text, s);
+  std::string out;
+  proshika::read_text(s, out);
+  return out;
+}
+
+std::string proshika_bytes_to_unicode(std::string_view bytes) {
+  std::string out;
+  proshika::read_text(proshika::ProshikaBytes{bytes}, out);
   return out;
 }
 

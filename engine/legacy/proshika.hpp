@@ -18,4 +18,8 @@ std::string unicode_to_proshika(std::string_view text);
 // that start no glyph are copied. ড় ঢ় য় come out decomposed (letter + nukta).
 std::string proshika_to_unicode(std::string_view text);
 
+// The same from the bytes themselves: proshika_to_unicode of the Windows-1252
+// characters of `bytes`.
+std::string proshika_bytes_to_unicode(std::string_view bytes);
+
 }  // namespace varnel

@@ -69,8 +69,6 @@ bool preferred(std::u32string_view candidate, std::u32string_view current) {
 
 }  // namespace
 
-char32_t cp1252(unsigned char byte) { return cp1252_char(byte); }
-
 Table parse_table(std::string_view text) {
   Table out;
   while (!text.empty()) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/legacy/cp1252.hpp"
+
 namespace varnel::proshika {
 
 // Placeholder the reverse table gives for the reph glyph; the reph is moved to
@@ -55,7 +57,7 @@ struct Reverse {
 
 // The Windows-1252 character of a byte; the undefined bytes 0x81 0x8D 0x8F
 // 0x90 0x9D are the C1 controls of the same value.
-char32_t cp1252(unsigned char byte);
+inline char32_t cp1252(unsigned char byte) { return cp1252_char(byte); }
 
 // Reads the table text: comment and blank lines skipped, tab-separated
 // columns what / bytes / certainty / note, of which the first two count.

@@ -4,6 +4,7 @@
 
 #include "common/utf8.hpp"
 #include "engine/legacy/cp1252.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel::legacy {
 namespace {
@@ -69,7 +70,7 @@ ConvertStream& ConvertStream::operator=(ConvertStream&&) noexcept = default;
 bool ConvertStream::feed(std::string_view input, std::string& out) {
   if (error_) return false;
   if (bytes_in()) {
-    text_ += cp1252_decode(input);
+    text_ += input;
   } else if (inner_) {
     text_ += input;
   } else if (!take_utf8(input, false)) {
@@ -94,7 +95,7 @@ bool ConvertStream::take_utf8(std::string_view input, bool last) {
   }
   const std::size_t keep = last ? all.size() : all.size() - split_tail(all);
   const std::string_view checked = all.substr(0, keep);
-  if (const auto at = utf8::first_invalid(checked)) {
+  if (const auto at = first_invalid(checked)) {
     error_ = StreamError{StreamError::Kind::IllFormed, raw_done_ + *at};
     return false;
   }
@@ -115,7 +116,9 @@ bool ConvertStream::convert_pieces(bool last, std::string& out) {
   std::size_t at = 0;
   bool ok = true;
   while (ok && text_.size() - at >= piece_) {
-    const std::size_t end = next_cut(from_, to_, text_, std::max(at + piece_, scanned_));
+    const std::size_t from = std::max(at + piece_, scanned_);
+    const std::size_t end =
+        bytes_in() ? next_cut_bytes(from_, to_, text_, from) : next_cut(from_, to_, text_, from);
     if (end == std::string_view::npos) {
       scanned_ = text_.size();
       break;
@@ -140,7 +143,7 @@ bool ConvertStream::pass_on_failure() {
 }
 
 bool ConvertStream::convert_piece(std::string_view piece, std::string& out) {
-  converted_ = convert(piece, from_, to_);
+  converted_ = bytes_in() ? convert_bytes(piece, from_, to_) : convert(piece, from_, to_);
   if (then_) return then_->feed(converted_, out) || pass_on_failure();
   if (!bytes_out()) {
     out += converted_;
@@ -188,7 +191,13 @@ bool ConvertStream::convert_piece(std::string_view piece, std::string& out) {
     error_ = error;
     return false;
   }
-  advance(line_, column_, piece);
+  if (bytes_in()) {
+    const auto nl = piece.rfind('\n');
+    line_ += count_lines(piece);
+    column_ = nl == std::string_view::npos ? column_ + piece.size() : piece.size() - nl - 1;
+  } else {
+    advance(line_, column_, piece);
+  }
   advance(out_line_, out_column_, converted_);
   out += encoded.bytes;
   return true;

@@ -78,7 +78,7 @@ class ConvertStream {
   std::string raw_;           // UTF-8 input bytes not yet checked (a split character)
   std::size_t raw_done_ = 0;  // input bytes checked so far
   bool start_ = true;         // no text taken yet (a byte-order mark may come)
-  std::string text_;          // text not yet converted
+  std::string text_;          // text not yet converted (bytes as they came, for bytes in)
   std::size_t scanned_ = 0;   // text_ holds no cut before this byte, past the piece size
   std::optional<StreamError> error_;
 

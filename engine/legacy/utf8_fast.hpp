@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,6 +93,55 @@ inline void decode_utf8(std::string_view text, std::u32string& out) {
     return;
   }
   out.resize(w);
+}
+
+// The first byte of `text` where well-formed UTF-8 ends, as
+// utf8::first_invalid gives it; runs of ASCII are skipped eight bytes at a
+// time.
+inline std::optional<std::size_t> first_invalid(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto continues = [&](std::size_t at, unsigned char low, unsigned char high) {
+    return at < n && s[at] >= low && s[at] <= high;
+  };
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = s[i];
+    std::size_t length = 0;
+    if (b < 0x80) {
+      length = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      length = continues(i + 1, 0x80, 0xBF) ? 2 : 0;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = b == 0xED ? 0x9F : 0xBF;
+      length = continues(i + 1, low, high) && continues(i + 2, 0x80, 0xBF) ? 3 : 0;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
+      length = continues(i + 1, low, high) && continues(i + 2, 0x80, 0xBF) &&
+                       continues(i + 3, 0x80, 0xBF)
+                   ? 4
+                   : 0;
+    }
+    if (length == 0) {
+      // Everything before `i` is well formed: the shared check from here
+      // names the byte it would name for the whole text.
+      const auto at = utf8::first_invalid(text.substr(i));
+      if (!at) return std::nullopt;
+      return i + *at;
+    }
+    i += length;
+  }
+  return std::nullopt;
 }
 
 }  // namespace varnel::legacy

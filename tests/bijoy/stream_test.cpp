@@ -19,6 +19,7 @@
 #include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/cuts.hpp"
 #include "engine/legacy/proshika.hpp"
+#include "engine/legacy/utf8_fast.hpp"
 #include "support/hunspell_words.hpp"
 
 namespace varnel {
@@ -143,6 +144,44 @@ TEST(ConvertStream, BytesOnTheLegacySide) {
     } else {
       EXPECT_TRUE(r.out == w.out) << int(d.from) << " -> " << int(d.to);
     }
+  }
+}
+
+// The readers of legacy bytes against the readers of their characters: on the
+// Bijoy and Proshika bytes of real text, and on random bytes of every value
+// with white space and rephs among them.
+TEST(LegacyBytes, ReadAsTheirCharacters) {
+  std::vector<std::string> texts;
+  const std::string unicode = real_text().substr(0, real_text().find('\n', 200000) + 1);
+  for (const Encoding e : {Encoding::Bijoy, Encoding::Proshika}) {
+    std::string bytes;
+    for (const char32_t c : utf8::decode(legacy::convert(unicode, Encoding::Unicode, e))) {
+      if (const auto byte = cp1252_byte(c)) bytes += static_cast<char>(*byte);
+    }
+    texts.push_back(bytes);
+  }
+  std::mt19937 rng(21);
+  for (int n = 0; n < 2000; ++n) {
+    std::string bytes(rng() % 40, ' ');
+    for (char& b : bytes) b = static_cast<char>(rng() % 3 == 0 ? " \xA9\xD1\n"[rng() % 4] : rng());
+    texts.push_back(bytes);
+  }
+  for (const std::string& bytes : texts) {
+    const std::string text = cp1252_decode(bytes);
+    ASSERT_EQ(bijoy_bytes_to_unicode(bytes), bijoy_to_unicode(text)) << text;
+    ASSERT_EQ(proshika_bytes_to_unicode(bytes), proshika_to_unicode(text)) << text;
+  }
+}
+
+// The UTF-8 check of the stream names the byte the shared check names.
+TEST(LegacyBytes, Utf8CheckAgreesWithTheSharedOne) {
+  std::mt19937 rng(23);
+  const unsigned char pool[] = {'a',  ' ',  0x80, 0x8F, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
+                                0xE0, 0xE1, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+  for (int n = 0; n < 50000; ++n) {
+    std::string text(rng() % 24, 'a');
+    for (char& b : text) b = static_cast<char>(pool[rng() % std::size(pool)]);
+    ASSERT_EQ(legacy::first_invalid(text), utf8::first_invalid(text)) << n;
   }
 }
 
