@@ -147,6 +147,29 @@ TEST(ConvertStream, BytesOnTheLegacySide) {
   }
 }
 
+// The ল-phala under right-stem letters is U+2212 in Bijoy text, which has no
+// byte: in bytes it is written as ¬ (0xAC), the other ল-phala glyph, and reads
+// back as the same Unicode. As UTF-8 characters it stays U+2212.
+TEST(ConvertStream, LaPhalaUnderRightStemLettersHasAByte) {
+  const std::string words = "প্লাবন ম্লান ব্লক গ্লাস শ্লোক স্লোগান\nক্লাস উপলব্ধি";
+  ASSERT_NE(unicode_to_bijoy(words).find("\u2212"), std::string::npos);
+  const Outcome bytes = whole(Encoding::Unicode, Encoding::Bijoy, true, words);
+  ASSERT_FALSE(bytes.error);
+  std::string expected;
+  for (const char32_t c : utf8::decode(unicode_to_bijoy(words))) {
+    expected += static_cast<char>(c == U'\u2212' ? 0xAC : *cp1252_byte(c));
+  }
+  EXPECT_EQ(bytes.out, expected);
+  EXPECT_EQ(bijoy_bytes_to_unicode(bytes.out), bijoy_to_unicode(unicode_to_bijoy(words)));
+  // From Proshika too, and UTF-8 characters unchanged.
+  const std::string proshika = unicode_to_proshika(words);
+  EXPECT_EQ(whole(Encoding::Proshika, Encoding::Bijoy, true, cp1252_encode(proshika).bytes).out,
+            expected);
+  EXPECT_EQ(whole(Encoding::Unicode, Encoding::Bijoy, false, words).out, unicode_to_bijoy(words));
+  // The word list as running text now has a byte for every glyph.
+  EXPECT_FALSE(whole(Encoding::Unicode, Encoding::Bijoy, true, real_text()).error);
+}
+
 // The readers of legacy bytes against the readers of their characters: on the
 // Bijoy and Proshika bytes of real text, and on random bytes of every value
 // with white space and rephs among them.
