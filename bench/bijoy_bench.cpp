@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.hpp"
 #include "engine/legacy/bijoy.hpp"
+#include "engine/legacy/cp1252.hpp"
 #include "support/hunspell_words.hpp"
 
 namespace {
@@ -60,6 +62,27 @@ void BM_BijoyToUnicode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_BijoyToUnicode)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same text as the bytes of its glyphs (what `varnel convert` reads from
+// files); the ল-phala under right-stem letters is the byte 0xAC there.
+const std::string& bijoy_bytes(std::size_t bytes) {
+  static std::map<std::size_t, std::string> texts;
+  auto& text = texts[bytes];
+  if (text.empty()) {
+    for (const char32_t c : varnel::utf8::decode(bijoy(bytes))) {
+      const auto byte = varnel::cp1252_byte(c);
+      text += static_cast<char>(byte ? *byte : 0xAC);
+    }
+  }
+  return text;
+}
+
+void BM_BijoyBytesToUnicode(benchmark::State& state) {
+  const std::string& text = bijoy_bytes(state.range(0) * megabyte);
+  for (auto _ : state) benchmark::DoNotOptimize(varnel::bijoy_bytes_to_unicode(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BijoyBytesToUnicode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // Hostile shapes: one endless cluster, a sign travelling over it, a run of
 // rephs after a long run of vowel signs, rephs after a growing cluster.

@@ -55,16 +55,22 @@ report() {
 
 make_text u.txt "$size_mb"
 "$varnel" convert --from unicode --to bijoy --legacy-utf8 u.txt > b.txt 2> /dev/null
+"$varnel" convert --from unicode --to bijoy u.txt > b.bin 2> /dev/null
 "$varnel" convert --from unicode --to proshika u.txt > p.bin 2> /dev/null
 echo "speed, best of three (cpu = user + sys):"
 report "cat (Unicode)" "$(stat -c %s u.txt)" cat u.txt
 report "convert unicode -> bijoy" "$(stat -c %s u.txt)" \
   "$varnel" convert --from unicode --to bijoy --legacy-utf8 u.txt
+report "convert unicode -> bijoy (bytes)" "$(stat -c %s u.txt)" \
+  "$varnel" convert --from unicode --to bijoy u.txt
 report "convert unicode -> proshika" "$(stat -c %s u.txt)" \
   "$varnel" convert --from unicode --to proshika u.txt
 report "cat (Bijoy)" "$(stat -c %s b.txt)" cat b.txt
 report "convert bijoy -> unicode" "$(stat -c %s b.txt)" \
   "$varnel" convert --from bijoy --to unicode --legacy-utf8 b.txt
+report "cat (Bijoy bytes)" "$(stat -c %s b.bin)" cat b.bin
+report "convert bijoy (bytes) -> unicode" "$(stat -c %s b.bin)" \
+  "$varnel" convert --from bijoy --to unicode b.bin
 report "cat (Proshika)" "$(stat -c %s p.bin)" cat p.bin
 report "convert proshika -> unicode" "$(stat -c %s p.bin)" \
   "$varnel" convert --from proshika --to unicode p.bin
@@ -79,7 +85,7 @@ report "-j $(nproc)" $((8 * $(stat -c %s u.txt))) "$varnel" convert --from unico
 rm -rf many out
 
 echo "peak memory on $big_mb MB:"
-rm -f u.txt b.txt p.bin
+rm -f u.txt b.txt b.bin p.bin
 make_text big.txt "$big_mb"
 one() {
   local what=$1

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/proshika.hpp"
 #include "support/hunspell_words.hpp"
 
@@ -61,6 +62,14 @@ void proshika_to_unicode(benchmark::State& state) {
 }
 BENCHMARK(proshika_to_unicode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(proshika_to_unicode)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same text as bytes (what `varnel convert` reads from files).
+void proshika_bytes_to_unicode(benchmark::State& state) {
+  const std::string bytes = varnel::cp1252_encode(proshika_text(state.range(0))).bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(varnel::proshika_bytes_to_unicode(bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(proshika_bytes_to_unicode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
