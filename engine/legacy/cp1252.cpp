@@ -27,20 +27,58 @@ std::string cp1252_decode(std::string_view bytes) {
   return out;
 }
 
-Cp1252Encoded cp1252_encode(std::string_view text) {
+Cp1252Encoded cp1252_encode(std::string_view text, char32_t also, unsigned char also_byte) {
   Cp1252Encoded out;
-  std::u32string chars;
-  legacy::decode_utf8(text, chars);
-  out.bytes.reserve(chars.size());
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    const auto byte = cp1252_byte(chars[i]);
-    if (!byte) {
-      out.bytes.clear();
-      out.unencodable = Cp1252Unencodable{i, chars[i]};
-      return out;
+  out.bytes.resize(text.size());
+  char* p = out.bytes.data();
+  const auto byte_of = [&](char32_t c) -> std::optional<unsigned char> {
+    if (c == also && also != 0) return also_byte;
+    return cp1252_byte(c);
+  };
+  const auto fail = [&](std::size_t position, char32_t c) {
+    out.bytes.clear();
+    out.unencodable = Cp1252Unencodable{position, c};
+    return out;
+  };
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0, position = 0;
+  for (; i < n; ++position) {
+    const unsigned char b = s[i];
+    char32_t c;
+    if (b < 0x80) {
+      *p++ = static_cast<char>(b);
+      ++i;
+      continue;
     }
-    out.bytes += static_cast<char>(*byte);
+    if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      c = (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu);
+      i += 2;
+    } else if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+               (s[i + 2] & 0xC0) == 0x80) {
+      c = (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
+      i += 3;
+    } else {
+      break;
+    }
+    const auto byte = byte_of(c);
+    if (!byte) return fail(position, c);
+    *p++ = static_cast<char>(*byte);
   }
+  if (i < n) {
+    // Four bytes, or ill-formed UTF-8 (read as U+FFFD, as everywhere): the
+    // rest is decoded as a whole.
+    std::u32string rest;
+    legacy::decode_utf8(text.substr(i), rest);
+    for (const char32_t c : rest) {
+      const auto byte = byte_of(c);
+      if (!byte) return fail(position, c);
+      *p++ = static_cast<char>(*byte);
+      ++position;
+    }
+  }
+  out.bytes.resize(static_cast<std::size_t>(p - out.bytes.data()));
   return out;
 }
 

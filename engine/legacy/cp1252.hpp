@@ -46,6 +46,7 @@ struct Cp1252Encoded {
   std::string bytes;
   std::optional<Cp1252Unencodable> unencodable;  // the first such character
 };
-Cp1252Encoded cp1252_encode(std::string_view text);
+// `also`, when not 0, is one more character that has a byte: `also_byte`.
+Cp1252Encoded cp1252_encode(std::string_view text, char32_t also = 0, unsigned char also_byte = 0);
 
 }  // namespace varnel

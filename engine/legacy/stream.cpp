@@ -47,25 +47,6 @@ std::size_t split_tail(std::string_view text) {
   return 0;
 }
 
-// Bijoy text carries the ল-phala drawn under right-stem letters as U+2212,
-// which no Windows-1252 byte has. Written as bytes it becomes ¬ (0xAC), the
-// byte of the other ল-phala glyph: read back, both are the same ্ল.
-void bijoy_phala_to_byte(std::string& text) {
-  static constexpr std::string_view minus = "\xE2\x88\x92", not_sign = "\xC2\xAC";
-  std::size_t at = text.find(minus);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  for (; at != std::string::npos; at = text.find(minus, from)) {
-    out.append(text, from, at - from);
-    out += not_sign;
-    from = at + minus.size();
-  }
-  out.append(text, from);
-  text = std::move(out);
-}
-
 }  // namespace
 
 ConvertStream::ConvertStream(Encoding from, Encoding to, bool bytes, std::size_t piece)
@@ -168,8 +149,11 @@ bool ConvertStream::convert_piece(std::string_view piece, std::string& out) {
     out += converted_;
     return true;
   }
-  if (to_ == Encoding::Bijoy) bijoy_phala_to_byte(converted_);
-  Cp1252Encoded encoded = cp1252_encode(converted_);
+  // Bijoy text carries the ল-phala drawn under right-stem letters as U+2212,
+  // which no Windows-1252 byte has. Written as bytes it becomes 0xAC (¬), the
+  // byte of the other ল-phala glyph: read back, both are the same ্ল.
+  Cp1252Encoded encoded = to_ == Encoding::Bijoy ? cp1252_encode(converted_, U'\u2212', 0xAC)
+                                                 : cp1252_encode(converted_);
   if (encoded.unencodable) {
     const std::size_t index = encoded.unencodable->position;
     const char32_t c = encoded.unencodable->character;

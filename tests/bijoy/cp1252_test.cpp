@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+
+#include "common/utf8.hpp"
+
 namespace varnel {
 namespace {
 
@@ -34,6 +39,54 @@ TEST(Cp1252, EncodeNamesTheFirstCharacterWithoutAByte) {
   EXPECT_EQ(bad.unencodable->position, 2u);
   EXPECT_EQ(bad.unencodable->character, U'\u2212');
   EXPECT_TRUE(bad.bytes.empty());
+}
+
+// Against the character-by-character reading, on random texts of bytes,
+// characters with and without a byte, and ill-formed sequences (surrogates,
+// overlong forms, cut sequences, stray continuation bytes), with one extra
+// character given a byte.
+TEST(Cp1252, EncodeAgreesWithReadingEachCharacter) {
+  const char* const pieces[] = {"a",
+                                " ",
+                                "\xC2\xA9",
+                                "\xC3\xBF",
+                                "\u2020",
+                                "\u2212",
+                                "\u0995",
+                                "\xF0\x9F\x98\x80",
+                                "\xED\xA0\x80",
+                                "\xE0\x80\x80",
+                                "\xC0\xAF",
+                                "\xE2\x80",
+                                "\x80",
+                                "\xFF",
+                                "\u0152"};
+  std::mt19937 rng(3);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 8); k > 0; --k) text += pieces[rng() % std::size(pieces)];
+    const char32_t also = n % 2 == 0 ? U'\u2212' : 0;
+    Cp1252Encoded expected;
+    std::size_t position = 0;
+    for (const char32_t c : utf8::decode(text)) {
+      const auto byte =
+          c == also && also != 0 ? std::optional<unsigned char>(0xAC) : cp1252_byte(c);
+      if (!byte) {
+        expected.unencodable = Cp1252Unencodable{position, c};
+        break;
+      }
+      expected.bytes += static_cast<char>(*byte);
+      ++position;
+    }
+    if (expected.unencodable) expected.bytes.clear();
+    const Cp1252Encoded got = cp1252_encode(text, also, 0xAC);
+    ASSERT_EQ(got.bytes, expected.bytes) << n;
+    ASSERT_EQ(got.unencodable.has_value(), expected.unencodable.has_value()) << n;
+    if (got.unencodable) {
+      EXPECT_EQ(got.unencodable->position, expected.unencodable->position) << n;
+      EXPECT_EQ(got.unencodable->character, expected.unencodable->character) << n;
+    }
+  }
 }
 
 }  // namespace
