@@ -1,7 +1,8 @@
 // varnel convert: text between Unicode Bengali and the Bijoy and Proshika
 // 8-bit font encodings, for files (each either converted whole or left alone,
 // several at once on several cores) or standard input. Inputs are read and
-// converted a block at a time, so memory stays the same whatever their size.
+// converted a block at a time, so memory stays the same whatever their size;
+// the pieces of a block are converted on the cores the other inputs leave.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -318,7 +319,8 @@ struct Task {
 };
 
 // Converts one input into its output; the output is not yet committed.
-void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, Progress& progress) {
+void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, unsigned threads,
+                  Progress& progress) {
   const std::string what = task.file.empty() ? "standard input" : task.file;
   std::string why;
   std::optional<InputBlocks> input = task.file.empty() ? std::optional<InputBlocks>(std::in_place)
@@ -337,6 +339,7 @@ void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, P
     }
   }
   ConvertStream stream(job.from, job.to, job.bytes);
+  stream.use_threads(threads);
   std::string block, out;
   bool ok = true;
   for (;;) {
@@ -366,9 +369,13 @@ void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, P
   task.ok = ok;
 }
 
+unsigned job_count(const Options& options) {
+  return options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned worker_count(const Options& options, std::size_t tasks) {
-  unsigned n = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(tasks, 1)));
+  return static_cast<unsigned>(
+      std::min<std::size_t>(job_count(options), std::max<std::size_t>(tasks, 1)));
 }
 
 int run(const Options& options) {
@@ -410,6 +417,8 @@ int run(const Options& options) {
   Progress progress(total, total >= kProgressFrom && ::isatty(STDERR_FILENO));
 
   const unsigned workers = worker_count(options, tasks.size());
+  // Cores the inputs leave free convert the pieces of each input at once.
+  const unsigned piece_threads = std::max(1u, job_count(options) / workers);
   const std::size_t hold = std::max<std::size_t>(kHeldInMemory / workers, kBlock);
   // Output may go out as it converts only when nothing can fail part-way and
   // no other input or progress bar shares the stream.
@@ -429,7 +438,7 @@ int run(const Options& options) {
         if (next == tasks.size()) return;
         i = next++;
       }
-      convert_task(tasks[i], job, hold, straight, progress);
+      convert_task(tasks[i], job, hold, straight, piece_threads, progress);
       {
         std::lock_guard lock(mutex);
         tasks[i].done = true;
@@ -525,7 +534,9 @@ void add_convert_command(CLI::App& app, int& exit_code) {
       "--legacy-utf8", options->legacy_utf8,
       "legacy text is those Windows-1252 characters in UTF-8 (default for standard input)");
   bytes->excludes(chars);
-  cmd->add_option("-j,--jobs", options->jobs, "files converted at once (default: one per core)")
+  cmd->add_option("-j,--jobs", options->jobs,
+                  "threads to use (default: one per core): files converted at once, and the "
+                  "pieces of a file on the threads left over")
       ->check(CLI::Range(1u, 1024u));
   cmd->callback([options, &exit_code] {
     if (options->from == options->to) {

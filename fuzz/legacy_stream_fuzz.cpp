@@ -1,6 +1,7 @@
 // The streaming conversion against whole-text conversion, every direction,
 // fed in blocks as small as one byte and cut into pieces as small as the cuts
-// allow: the same bytes out, and the same failure.
+// allow, converted on one to three threads: the same bytes out, and the same
+// failure.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Encoding from = kFrom[direction], to = kTo[direction];
 
   ConvertStream chunked(from, to, bytes, piece);
+  chunked.use_threads(1 + (data[2] / 8) % 3);  // pieces on up to three threads
   std::string out;
   bool ok = true;
   for (std::size_t at = 0; ok && at < text.size(); at += block) {

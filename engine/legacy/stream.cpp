@@ -1,6 +1,8 @@
 #include "engine/legacy/stream.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/cp1252.hpp"
@@ -67,6 +69,11 @@ ConvertStream::~ConvertStream() = default;
 ConvertStream::ConvertStream(ConvertStream&&) noexcept = default;
 ConvertStream& ConvertStream::operator=(ConvertStream&&) noexcept = default;
 
+void ConvertStream::use_threads(unsigned threads) {
+  threads_ = std::max(threads, 1u);
+  if (then_) then_->use_threads(threads);
+}
+
 bool ConvertStream::feed(std::string_view input, std::string& out) {
   if (error_) return false;
   if (bytes_in()) {
@@ -113,9 +120,13 @@ bool ConvertStream::convert_pieces(bool last, std::string& out) {
     if (from_ == Encoding::Unicode && text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
     start_ = false;
   }
+  // Where the pieces end is decided first (it does not depend on what they
+  // convert to); then they are converted, on several threads when allowed,
+  // and taken in order: the first that fails stops the stream, as it would
+  // one piece at a time.
+  pieces_.clear();
   std::size_t at = 0;
-  bool ok = true;
-  while (ok && text_.size() - at >= piece_) {
+  while (text_.size() - at >= piece_) {
     const std::size_t from = std::max(at + piece_, scanned_);
     const std::size_t end =
         bytes_in() ? next_cut_bytes(from_, to_, text_, from) : next_cut(from_, to_, text_, from);
@@ -123,12 +134,37 @@ bool ConvertStream::convert_pieces(bool last, std::string& out) {
       scanned_ = text_.size();
       break;
     }
-    ok = convert_piece(std::string_view(text_).substr(at, end - at), out);
+    pieces_.push_back(std::string_view(text_).substr(at, end - at));
     at = end;
   }
-  if (ok && last && at < text_.size()) {
-    ok = convert_piece(std::string_view(text_).substr(at), out);
+  if (last && at < text_.size()) {
+    pieces_.push_back(std::string_view(text_).substr(at));
     at = text_.size();
+  }
+  bool ok = true;
+  if (threads_ > 1 && pieces_.size() > 1) {
+    prepared_.resize(pieces_.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < pieces_.size();) {
+        prepared_[i] = prepare(pieces_[i]);
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < std::min<std::size_t>(threads_, pieces_.size()); ++k) {
+      helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t i = 0; ok && i < pieces_.size(); ++i) {
+      ok = convert_piece(pieces_[i], prepared_[i], out);
+    }
+    prepared_.clear();
+  } else {
+    for (std::size_t i = 0; ok && i < pieces_.size(); ++i) {
+      Prepared prepared = prepare(pieces_[i]);
+      ok = convert_piece(pieces_[i], prepared, out);
+    }
   }
   text_.erase(0, at);
   scanned_ = scanned_ > at ? scanned_ - at : 0;
@@ -142,18 +178,27 @@ bool ConvertStream::pass_on_failure() {
   return false;
 }
 
-bool ConvertStream::convert_piece(std::string_view piece, std::string& out) {
-  converted_ = bytes_in() ? convert_bytes(piece, from_, to_) : convert(piece, from_, to_);
+ConvertStream::Prepared ConvertStream::prepare(std::string_view piece) const {
+  Prepared p;
+  p.converted = bytes_in() ? convert_bytes(piece, from_, to_) : convert(piece, from_, to_);
+  // Bijoy text carries the ল-phala drawn under right-stem letters as U+2212,
+  // which no Windows-1252 byte has. Written as bytes it becomes 0xAC (¬), the
+  // byte of the other ল-phala glyph: read back, both are the same ্ল.
+  if (!then_ && bytes_out()) {
+    p.encoded = to_ == Encoding::Bijoy ? cp1252_encode(p.converted, U'\u2212', 0xAC)
+                                       : cp1252_encode(p.converted);
+  }
+  return p;
+}
+
+bool ConvertStream::convert_piece(std::string_view piece, Prepared& prepared, std::string& out) {
+  converted_ = std::move(prepared.converted);
   if (then_) return then_->feed(converted_, out) || pass_on_failure();
   if (!bytes_out()) {
     out += converted_;
     return true;
   }
-  // Bijoy text carries the ল-phala drawn under right-stem letters as U+2212,
-  // which no Windows-1252 byte has. Written as bytes it becomes 0xAC (¬), the
-  // byte of the other ল-phala glyph: read back, both are the same ্ল.
-  Cp1252Encoded encoded = to_ == Encoding::Bijoy ? cp1252_encode(converted_, U'\u2212', 0xAC)
-                                                 : cp1252_encode(converted_);
+  Cp1252Encoded& encoded = prepared.encoded;
   if (encoded.unencodable) {
     const std::size_t index = encoded.unencodable->position;
     const char32_t c = encoded.unencodable->character;

@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/legacy/cp1252.hpp"
 #include "engine/legacy/cuts.hpp"
 
 namespace varnel::legacy {
@@ -44,6 +46,10 @@ class ConvertStream {
   ConvertStream(ConvertStream&&) noexcept;
   ConvertStream& operator=(ConvertStream&&) noexcept;
 
+  // Converts the pieces that one block completes on up to `threads` threads
+  // (1 by default). The output and any failure are the same.
+  void use_threads(unsigned threads);
+
   // Takes the next bytes of the input and appends what can already be
   // converted to `out`. False once the stream has failed (see error()).
   bool feed(std::string_view input, std::string& out);
@@ -65,7 +71,14 @@ class ConvertStream {
   bool bytes_out() const { return to_ != Encoding::Unicode && bytes_; }
   bool take_utf8(std::string_view input, bool last);
   bool convert_pieces(bool last, std::string& out);
-  bool convert_piece(std::string_view piece, std::string& out);
+  // A piece converted (and encoded, when bytes are written), apart from the
+  // stream's state: several may be made at once.
+  struct Prepared {
+    std::string converted;
+    Cp1252Encoded encoded;
+  };
+  Prepared prepare(std::string_view piece) const;
+  bool convert_piece(std::string_view piece, Prepared& prepared, std::string& out);
   bool pass_on_failure();
 
   Encoding from_;
@@ -87,6 +100,9 @@ class ConvertStream {
   std::size_t out_line_ = 1, out_column_ = 0;
 
   std::string converted_;  // scratch
+  unsigned threads_ = 1;
+  std::vector<std::string_view> pieces_;  // scratch: the pieces of one call
+  std::vector<Prepared> prepared_;
 };
 
 }  // namespace varnel::legacy

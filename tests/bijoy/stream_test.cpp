@@ -36,8 +36,9 @@ struct Outcome {
 
 // Feeds `input` in blocks whose sizes `rng` draws from 1 to `most` bytes.
 Outcome stream(Encoding from, Encoding to, bool bytes, const std::string& input, std::size_t piece,
-               std::size_t most, std::mt19937& rng) {
+               std::size_t most, std::mt19937& rng, unsigned threads = 1) {
   ConvertStream s(from, to, bytes, piece);
+  s.use_threads(threads);
   Outcome r;
   std::uniform_int_distribution<std::size_t> size(1, most);
   bool ok = true;
@@ -272,6 +273,43 @@ TEST(ConvertStream, UnencodableCharacterIsPlacedOnItsLineAcrossPieces) {
         EXPECT_EQ(r.error->line, c.line) << most;
         EXPECT_EQ(r.error->column, c.column) << most;
       }
+    }
+  }
+}
+
+// Pieces converted on several threads: the same bytes, and the same failure
+// named the same way (the first in the order one thread meets them), in
+// every direction, legacy side as characters or bytes.
+TEST(ConvertStream, ThreadsGiveTheSameBytesAndTheSameFailure) {
+  const std::string unicode = real_text().substr(0, real_text().find('\n', 150000) + 1);
+  const std::string middle = unicode.substr(0, unicode.find('\n', 60000) + 1);
+  const std::string rest = unicode.substr(middle.size());
+  std::vector<std::pair<Direction, std::string>> inputs;
+  for (const Direction& d : kDirections) inputs.push_back({d, input_for(d, unicode)});
+  // A character without a byte, then ill-formed UTF-8, both mid-way.
+  inputs.push_back({kDirections[0], middle + "কখ ঌ\n" + rest + "\xFF" + rest});
+  inputs.push_back({kDirections[2], middle + "\xC3" + rest + "কখ ঌ\n" + rest});
+  // The second half of Proshika to Bijoy meets a character without a byte.
+  inputs.push_back({kDirections[5], input_for(kDirections[5], middle + "ঌ\n" + rest)});
+  for (const auto& [d, input] : inputs) {
+    for (const bool bytes : {false, true}) {
+      std::string in = input;
+      if (bytes && d.from != Encoding::Unicode) in = cp1252_encode(input).bytes;
+      if (in.empty()) continue;
+      std::mt19937 one_rng(17), many_rng(17);
+      const Outcome one = stream(d.from, d.to, bytes, in, 256, 1 << 16, one_rng, 1);
+      const Outcome many = stream(d.from, d.to, bytes, in, 256, 1 << 16, many_rng, 3);
+      const std::string what = std::to_string(int(d.from)) + " -> " + std::to_string(int(d.to)) +
+                               (bytes ? " bytes" : "");
+      EXPECT_TRUE(many.out == one.out) << what;
+      ASSERT_EQ(many.error.has_value(), one.error.has_value()) << what;
+      if (!one.error) continue;
+      EXPECT_EQ(many.error->kind, one.error->kind) << what;
+      EXPECT_EQ(many.error->byte, one.error->byte) << what;
+      EXPECT_EQ(many.error->character, one.error->character) << what;
+      EXPECT_EQ(many.error->line, one.error->line) << what;
+      EXPECT_EQ(many.error->column, one.error->column) << what;
+      EXPECT_EQ(many.error->in_converted_text, one.error->in_converted_text) << what;
     }
   }
 }

@@ -308,6 +308,27 @@ TEST_F(Convert, JobsChangeNothingButTheTime) {
   }
 }
 
+// One large file on several threads (its pieces converted at once): the same
+// output, and the same failure message, as on one.
+TEST_F(Convert, OneFileOnSeveralThreadsIsTheSame) {
+  const std::string unicode = bengali_text(3 * 1024 * 1024);
+  const std::string half = unicode.substr(0, unicode.find('\n', unicode.size() / 2) + 1);
+  write("u.txt", unicode);
+  write("bad.txt", half + "কখ ঌ\n" + unicode);
+  write("b.bin", run("--from unicode --to bijoy u.txt").out);
+  for (const char* args :
+       {"--from unicode --to bijoy u.txt", "--from bijoy --to unicode b.bin",
+        "--from bijoy --to proshika b.bin", "--from unicode --to proshika bad.txt",
+        "--from unicode --to bijoy --legacy-utf8 bad.txt"}) {
+    const Outcome one = run(std::string(args) + " -j 1");
+    const Outcome many = run(std::string(args) + " -j 3");
+    EXPECT_EQ(many.status, one.status) << args;
+    EXPECT_TRUE(many.out == one.out) << args;
+    EXPECT_EQ(many.err, one.err) << args;
+  }
+  EXPECT_NE(read("b.bin").size(), 0u);
+}
+
 TEST_F(Convert, AFullDiskFails) {
   write("u.txt", kUnicode);
   for (const char* args : {"u.txt", "--legacy-utf8 u.txt", ""}) {
