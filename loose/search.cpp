@@ -15,16 +15,19 @@ struct State {
   bool operator>(const State& o) const { return cost > o.cost; }
 };
 
-bool context_holds(const Index& index, std::uint32_t node, Context context) {
+// Whether a rule's context holds at a node of class `node_class` (a
+// LabelClass, or kRoot at the start of the word).
+constexpr std::uint8_t kRoot = 0xFF;
+bool context_holds(std::uint8_t node_class, Context context) {
   switch (context) {
     case Context::Any:
       return true;
     case Context::WordStart:
-      return node == 0;
+      return node_class == kRoot;
     case Context::AfterConsonant:
-      return node != 0 && is_consonant(index.nodes()[node].label);
+      return node_class == kConsonant;
     case Context::AfterVowel:
-      return node != 0 && is_vowel(index.nodes()[node].label);
+      return node_class == kVowel;
   }
   return false;
 }
@@ -187,6 +190,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
     ++expansions;
     const Node& n = nodes[s.node];
+    const std::uint8_t node_class = s.node == 0 ? kRoot : kLabelClass[n.label];
     if (s.pos == end && s.node != 0) {
       if (n.weight > 0 && whole.size() < limits.words) {
         if (whole.empty()) limit = s.cost + limits.margin;
@@ -195,14 +199,14 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
       if (prefixes.size() < 2) prefixes.push_back({s.node, s.cost});
     }
     for (const Rule& r : table.insertions) {
-      if (!context_holds(index, s.node, r.context)) continue;
+      if (!context_holds(node_class, r.context)) continue;
       if (const std::uint32_t next = walk(index, s.node, r.labels))
         push(s.cost + r.cost, next, s.pos);
     }
     if (s.pos == end) continue;
     const bool after_vowel_letter = s.pos > 0 && is_vowel_letter(roman[s.pos - 1]);
     for (const Rule* r : readings[s.pos]) {
-      if (!context_holds(index, s.node, r->context)) continue;
+      if (!context_holds(node_class, r->context)) continue;
       // One inherent vowel per consonant: a vowel letter read as nothing
       // cannot follow another vowel letter.
       if (r->labels.empty() && after_vowel_letter) continue;
