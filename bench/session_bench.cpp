@@ -127,18 +127,21 @@ std::u32string long_word(std::size_t n) {
 
 // The cost of the key at position range(0) of one long word, and of the
 // backspace that takes it back, with each engine: phonetic without and with
-// the default dictionary (range(1) 0 and 1), and the Jatiya layout (2).
+// the default dictionary (range(1) 0 and 1), the Jatiya layout (2), and
+// loose typing with the default dictionary (3, as `varnel type` types).
 // Each iteration times one key and one backspace, so the word keeps its
 // length; "backspace_us" is the mean backspace.
 void BM_KeyAtPosition(benchmark::State& state) {
   const auto position = static_cast<std::size_t>(state.range(0));
   VarnelSession* s = varnel_session_new();
-  if (state.range(1) == 1 && varnel_session_load_dictionary(s, dictionary_path().c_str()) == 0) {
+  const bool dictionary = state.range(1) == 1 || state.range(1) == 3;
+  if (dictionary && varnel_session_load_dictionary(s, dictionary_path().c_str()) == 0) {
     state.SkipWithError("the default dictionary is not built");
     varnel_session_free(s);
     return;
   }
   if (state.range(1) == 2) varnel_session_apply_settings(s, R"({"layout": "jatiya"})");
+  if (state.range(1) == 3) varnel_session_apply_settings(s, R"({"typing.loose": true})");
   const char* commit = nullptr;
   const char* preedit = nullptr;
   const std::u32string keys = long_word(position + 1);
@@ -158,7 +161,7 @@ void BM_KeyAtPosition(benchmark::State& state) {
   varnel_session_free(s);
 }
 BENCHMARK(BM_KeyAtPosition)
-    ->ArgsProduct({{10, 1000, 8000}, {0, 1, 2}})
+    ->ArgsProduct({{10, 1000, 8000, 64000}, {0, 1, 2, 3}})
     ->ArgNames({"position", "engine"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

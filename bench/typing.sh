@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process typing figures: `varnel type` on 1 MB of keys without spaces
-# (lines of words run together, and one single word), and `varnel khipro
+# (lines of words run together, and one single word with loose typing, without
+# it and without a dictionary), and `varnel khipro
 # --type` on 20,000 keys of one word. Prints the wall time and peak memory
 # of each run; the goals are 2 s and 1 s. Usage: bench/typing.sh [BUILD_DIR]
 set -euo pipefail
@@ -40,6 +41,9 @@ run() {
 run "type, 1 MB of lines, no dictionary" "$varnel" type --no-dictionary <"$tmp/lines1m"
 run "type, 1 MB of lines, dictionary" "$varnel" type <"$tmp/lines1m"
 run "type, one word of 16k keys, dictionary" "$varnel" type <"$tmp/word16k"
-run "type, one word of 1 MB, dictionary (60 s at most)" timeout 60 "$varnel" type <"$tmp/word1m" || true
+for flags in "" --no-loose --no-dictionary; do
+  run "type ${flags:-(loose, dictionary)}, one word of 1 MB (60 s at most)" \
+    timeout 60 "$varnel" type $flags <"$tmp/word1m" || true
+done
 run "khipro --type, one word of 20k keys" \
   "$varnel" khipro "$here/data/khipro/example.khipro" --type "$(cat "$tmp/word20k")"

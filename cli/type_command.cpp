@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.hpp"
@@ -37,7 +38,8 @@ class TextField {
 
   VarnelSession* session() { return session_; }
   const std::string& document() const { return document_; }
-  const std::string& preedit() const { return preedit_; }
+  // The composition shown; valid until the next key.
+  std::string_view preedit() const { return preedit_; }
   bool has_rows() const { return varnel_session_row_count(session_) > 0; }
 
   void key(char32_t c) {
@@ -93,6 +95,8 @@ class TextField {
  private:
   void apply(const char* commit, const char* preedit) {
     if (commit != nullptr) document_ += commit;
+    // The session keeps the string until its next output: a long word is
+    // not copied on every key.
     preedit_ = preedit != nullptr ? preedit : "";
   }
 
@@ -105,7 +109,7 @@ class TextField {
 
   VarnelSession* session_;
   std::string document_;
-  std::string preedit_;
+  const char* preedit_ = "";
 };
 
 int run_script(TextField& field) {
@@ -170,7 +174,11 @@ void draw(TextField& field) {
   const auto nl = doc.rfind('\n');
   const std::string line = nl == std::string::npos ? doc : doc.substr(nl + 1);
   std::string s = "\r\x1b[K" + line;
-  if (!field.preedit().empty()) s += "\x1b[4m" + field.preedit() + "\x1b[24m";
+  if (!field.preedit().empty()) {
+    s += "\x1b[4m";
+    s += field.preedit();
+    s += "\x1b[24m";
+  }
   s += "\x1b"
        "7\n\r\x1b[K";
   const int count = varnel_session_row_count(field.session());

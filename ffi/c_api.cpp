@@ -1,5 +1,6 @@
 // The C interface: thin wrappers around Session that own the strings they
 // hand out. Nothing unwinds across this boundary.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +10,20 @@
 #include "varnel.h"
 
 struct VarnelSession {
+  static constexpr std::size_t kNone = std::string::npos;
+
   varnel::Session session;
   std::vector<std::string> rows;
+  // The row that is the composition while `preedit` shows it: that row is
+  // handed out as `preedit`, its entry in `rows` stays empty.
+  std::size_t composition_row = kNone;
   std::string commit;
   std::string preedit;
+  // Whether `preedit` is the composition (a pick out of range shows none
+  // while the word and its rows stay).
+  bool shows_composition = false;
+  // Where the composition shown held its first NUL (taken out of `preedit`).
+  std::size_t preedit_nul = kNone;
   // Rows settings calls took away while the caller may still hold them; they
   // live until the next call that hands out output. (Moving a row list keeps
   // its strings where they are.)
@@ -22,6 +33,8 @@ struct VarnelSession {
   std::string pending_commit;
 
   int put(varnel::Output out, const char** commit_out, const char** preedit_out);
+  // Updates `preedit` by the change the output hands over.
+  void show(const varnel::Output& out);
   // Before a settings change: ends the word being composed (kept for the next
   // output) and keeps the handed-out rows alive.
   void end_word_for_settings();
@@ -48,12 +61,33 @@ int VarnelSession::put(varnel::Output out, const char** commit_out, const char**
   }
   retired_rows.clear();
   commit = cstring(std::move(out.commit));
-  preedit = cstring(std::move(out.preedit));
+  show(out);
   rows.clear();
+  composition_row = kNone;
   refresh_rows();
   if (commit_out != nullptr) *commit_out = commit.c_str();
   if (preedit_out != nullptr) *preedit_out = preedit.c_str();
   return out.handled ? 1 : 0;
+}
+
+void VarnelSession::show(const varnel::Output& out) {
+  shows_composition = out.kept > 0 || !out.preedit.empty();
+  if (out.kept > preedit_nul) {
+    // A NUL was taken out of the bytes that stand: `preedit` no longer lines
+    // up with them. The whole composition is the session's text.
+    preedit = cstring(session.text());
+    preedit_nul = session.text().find('\0');
+    return;
+  }
+  preedit.resize(out.kept);
+  const std::size_t nul = out.preedit.find('\0');
+  if (nul == std::string::npos) {
+    preedit += out.preedit;
+    preedit_nul = kNone;
+  } else {
+    preedit += cstring(out.preedit);
+    preedit_nul = out.kept + nul;
+  }
 }
 
 void VarnelSession::end_word_for_settings() {
@@ -64,10 +98,18 @@ void VarnelSession::end_word_for_settings() {
 void VarnelSession::retire_rows() {
   if (!rows.empty()) retired_rows.push_back(std::move(rows));
   rows.clear();
+  composition_row = kNone;
 }
 
 void VarnelSession::refresh_rows() {
-  for (std::string& row : session.candidates()) rows.push_back(cstring(std::move(row)));
+  for (std::size_t i = 0; i < session.row_count(); ++i) {
+    if (shows_composition && session.row_is_composition(i)) {
+      composition_row = i;
+      rows.emplace_back();
+    } else {
+      rows.push_back(cstring(session.row(i)));
+    }
+  }
 }
 
 extern "C" {
@@ -123,7 +165,8 @@ int varnel_session_row_count(const VarnelSession* session) {
 const char* varnel_session_row(const VarnelSession* session, int index) {
   if (session == nullptr || index < 0) return nullptr;
   const auto i = static_cast<std::size_t>(index);
-  return i < session->rows.size() ? session->rows[i].c_str() : nullptr;
+  if (i >= session->rows.size()) return nullptr;
+  return i == session->composition_row ? session->preedit.c_str() : session->rows[i].c_str();
 }
 
 int varnel_session_selected(const VarnelSession* session) {

@@ -38,24 +38,24 @@ std::string lower(const std::u32string& keys) {
 
 std::vector<std::string> Session::candidates() const {
   std::vector<std::string> texts;
-  texts.reserve(candidates_.size());
-  for (const auto& c : candidates_) texts.push_back(c.text);
+  texts.reserve(row_count());
+  for (std::size_t i = 0; i < row_count(); ++i) texts.push_back(row(i));
   return texts;
 }
 
 std::string Session::finish() {
   std::string word = std::move(text_);
   dari_pending_ = false;
-  text_.clear();
+  clear_text();
   keys_.clear();
-  candidates_.clear();
+  clear_rows();
   selected_ = 0;
   engine_.reset();
   return word;
 }
 
 std::string Session::chosen() const {
-  if (selected_ < candidates_.size()) return candidates_[selected_].text;
+  if (selected_ < row_count()) return row(selected_);
   return text_;
 }
 
@@ -76,8 +76,13 @@ void Session::committed(const std::string& word, char32_t end) {
   previous_ = end == U' ' && !private_ ? word : std::string();
 }
 
-void Session::refresh_rows() {
+void Session::clear_rows() {
   candidates_.clear();
+  composition_row_ = false;
+}
+
+void Session::refresh_rows() {
+  clear_rows();
   selected_ = 0;
   if (dari_pending_ || text_.empty() || !dictionary_ || private_ || !settings_.suggestions ||
       !engine_.is_phonetic()) {
@@ -99,11 +104,20 @@ void Session::refresh_rows() {
   const bool user_prefix =
       !settings_.loose || !loose_index_ || utf8::length(std::string_view(typed).substr(0, 12)) >= 3;
   if (user_ && user_prefix) user_words = user_->words_starting_with(typed, kRows);
+  // With nothing but the composition to offer, the rows are the composition
+  // alone, whatever the order would be.
+  const bool only_typed = !autocorrection && user_words.empty();
   // Loose rows need the dictionary's word index; without one, the rows are
   // the ones the exact spelling gives.
   if (settings_.loose && loose_index_) {
-    // Keys longer than any word the search reads are not even encoded.
-    const std::string keys = keys_.size() <= loose::kMaxRoman ? utf8::encode(keys_) : std::string();
+    // Keys longer than any word the search reads are not even encoded: they
+    // match no word.
+    const bool searched = keys_.size() <= loose::kMaxRoman;
+    if (!searched && only_typed) {
+      composition_row_ = true;
+      return;
+    }
+    const std::string keys = searched ? utf8::encode(keys_) : std::string();
     candidates_ = loose_rows(LooseQuery{keys, typed, std::move(autocorrection),
                                         std::move(user_words), loose_index_.get(),
                                         user_ ? &*user_ : nullptr, previous_, &history_, kRows});
@@ -113,6 +127,10 @@ void Session::refresh_rows() {
   // than its longest word: the rows are then the same without asking it.
   // Short texts never ask for that length (its first answer scans the file).
   const bool asks = typed.size() <= kShortText || typed.size() <= dictionary_->longest_word_bytes();
+  if (!asks && only_typed) {
+    composition_row_ = true;
+    return;
+  }
   const Dictionary* words = asks ? &*dictionary_ : nullptr;
   candidates_ = rank::candidates(typed, autocorrection, user_words, words, kRows);
   selected_ = rank::preselect(candidates_, typed, words, settings_.preselect);
@@ -129,6 +147,23 @@ void Session::apply(const KeyEdit& edit) {
   }
   text_.resize(end);
   text_ += edit.text;
+  shown_ = std::min(shown_, end);
+}
+
+void Session::clear_text() {
+  text_.clear();
+  shown_ = 0;
+}
+
+Output Session::show(std::string commit, bool handled) {
+  Output out{std::move(commit), shown_, text_.substr(shown_), handled};
+  shown_ = text_.size();
+  return out;
+}
+
+Output Session::hide(std::string commit, bool handled) {
+  shown_ = 0;
+  return Output{std::move(commit), 0, {}, handled};
 }
 
 bool Session::number_pick_applies(char32_t c) const {
@@ -138,12 +173,12 @@ bool Session::number_pick_applies(char32_t c) const {
 Output Session::key(char32_t c) {
   if (number_pick_applies(c)) {
     const std::size_t i = c - U'1';
-    if (i < candidates_.size()) return pick(i);
+    if (i < row_count()) return pick(i);
   }
   std::string prefix;
   if (dari_pending_ && c != U'.') {
     prefix = std::move(text_);
-    text_.clear();
+    clear_text();
     dari_pending_ = false;
   }
   if (settings_.loose && !text_.empty() && !dari_pending_ && ends_loose_word(c)) {
@@ -151,62 +186,61 @@ Output Session::key(char32_t c) {
     finish();
     committed(word, c);
     utf8::append(word, c);
-    return Output{std::move(prefix) + word, {}, true};
+    return hide(std::move(prefix) + word, true);
   }
   // The selected row is what a space commits; in loose typing, every word end.
+  // (A key the engine refuses changes neither the composition nor the rows.)
   const bool has_space_word = c == U' ' || settings_.loose;
-  const std::string space_word = has_space_word ? chosen() : std::string();
 
   const KeyResult result = engine_.key(c);
   if (!result) {
+    const std::string space_word = has_space_word ? chosen() : std::string();
     const std::string w = finish();
     const std::string word = has_space_word && !w.empty() ? space_word : w;
     committed(word, c);
-    Output out{prefix + word, {}, false};
-    if (printable(c)) {
-      utf8::append(out.commit, c);
-      out.handled = true;
-    }
-    return out;
+    std::string commit = prefix + word;
+    const bool handled = printable(c);
+    if (handled) utf8::append(commit, c);
+    return hide(std::move(commit), handled);
   }
   if (c != U'.' || !engine_.is_phonetic()) {
     apply(*result);
     keys_.push_back(c);
     refresh_rows();
-    return Output{std::move(prefix), text_, true};
+    return show(std::move(prefix), true);
   }
   // "." with the phonetic engine: a danda, or a full stop after a danda.
   const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
-  candidates_.clear();
+  clear_rows();
   if (result->erase > 0) {
-    text_.clear();
+    clear_text();
     keys_.clear();
     dari_pending_ = false;
     engine_.reset();
-    return Output{result->text, {}, true};
+    return hide(result->text, true);
   }
-  Output out{selected, result->text, true};
-  if (settings_.loose) committed(out.commit, c);
+  if (settings_.loose) committed(selected, c);
+  clear_text();
   text_ = result->text;
   keys_.clear();
   dari_pending_ = true;
-  return out;
+  return show(selected, true);
 }
 
 Output Session::backspace() {
   if (dari_pending_) {
-    text_.clear();
+    clear_text();
     dari_pending_ = false;
     engine_.reset();
-    return Output{{}, {}, true};
+    return hide({}, true);
   }
-  if (keys_.empty()) return Output{{}, {}, false};
+  if (keys_.empty()) return hide({}, false);
   // The engine takes its last key back: the composition becomes what the
   // word's other keys type.
   keys_.pop_back();
   if (const KeyResult r = engine_.backspace()) apply(*r);
   refresh_rows();
-  return Output{{}, text_, true};
+  return show({}, true);
 }
 
 Output Session::accept() {
@@ -214,42 +248,43 @@ Output Session::accept() {
     std::string w = chosen();
     finish();
     committed(w, U'\n');
-    return Output{std::move(w), {}, true};
+    return hide(std::move(w), true);
   }
-  return Output{finish(), {}, false};
+  return hide(finish(), false);
 }
 
 Output Session::cancel() {
   const bool had_text = !text_.empty();
   previous_.clear();
   history_.clear();
-  text_.clear();
+  clear_text();
   keys_.clear();
-  candidates_.clear();
+  clear_rows();
   dari_pending_ = false;
   engine_.reset();
-  return Output{{}, {}, had_text};
+  return hide({}, had_text);
 }
 
 Output Session::reset() {
   previous_.clear();
   history_.clear();
-  return Output{finish(), {}, false};
+  return hide(finish(), false);
 }
 
 Output Session::move_selection(bool forward) {
-  const std::size_t n = candidates_.size();
-  if (n == 0) return Output{{}, {}, false};
+  const std::size_t n = row_count();
+  if (n == 0) return hide({}, false);
   selected_ = forward ? (selected_ + 1) % n : (selected_ + n - 1) % n;
-  return Output{{}, text_, true};
+  return show({}, true);
 }
 
 Output Session::pick(std::size_t index) {
-  if (index >= candidates_.size()) return Output{{}, {}, false};
-  std::string w = candidates_[index].text;
+  if (index >= row_count()) return hide({}, false);
+  std::string w = row(index);
   finish();
   committed(w, U' ');
-  return Output{w + ' ', {}, true};
+  w += ' ';
+  return hide(std::move(w), true);
 }
 
 bool Session::apply_settings(std::string_view document) {
@@ -264,14 +299,14 @@ void Session::set_options(PhoneticOptions options) {
   options_ = options;
   engine_ = Engine::new_for(settings_.layout, options_);
   dari_pending_ = false;
-  text_.clear();
+  clear_text();
   keys_.clear();
   refresh_rows();
 }
 
 void Session::set_private(bool on) {
   private_ = on;
-  candidates_.clear();
+  clear_rows();
 }
 
 Status Session::load_dictionary(std::string_view path) {

@@ -3,6 +3,11 @@
 // open word stores and the settings. Every typing operation answers with an
 // Output: the text to commit now, the composition to show, and whether the
 // key was consumed.
+//
+// A key changes only the end of a long word, so the composition is handed
+// over by its change: the bytes the previous output showed that still stand,
+// and the rest. Past every word store's reach the only row is the
+// composition itself, and it is not copied into a row either.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +31,10 @@ namespace varnel {
 
 struct Output {
   std::string commit;
+  // The composition to show: the first `kept` bytes of the composition the
+  // previous output showed, then `preedit`. When `kept` is not 0 the whole
+  // is the session's `text()`.
+  std::size_t kept = 0;
   std::string preedit;
   bool handled = false;
 };
@@ -44,6 +53,13 @@ class Session {
   Output pick(std::size_t index);
   // The texts of the candidate list, in order.
   std::vector<std::string> candidates() const;
+  std::size_t row_count() const { return composition_row_ ? 1 : candidates_.size(); }
+  // Row `i` (below row_count()); the composition itself when
+  // row_is_composition(i).
+  const std::string& row(std::size_t i) const {
+    return composition_row_ ? text_ : candidates_[i].text;
+  }
+  bool row_is_composition(std::size_t) const { return composition_row_; }
   std::size_t selected() const { return selected_; }
 
   // Settings and word stores. Each settings change discards the composition.
@@ -68,13 +84,20 @@ class Session {
   // as the previous word (with the pair learned) when a space ended it.
   void committed(const std::string& word, char32_t end);
   void refresh_rows();
+  void clear_rows();
   void apply(const KeyEdit& edit);
+  void clear_text();
+  // The output showing the composition, or showing none.
+  Output show(std::string commit, bool handled);
+  Output hide(std::string commit, bool handled);
   bool number_pick_applies(char32_t c) const;
 
   Settings settings_;
-  std::string text_;     // the composition (UTF-8)
-  std::u32string keys_;  // the keys the engine accepted into the word
+  std::string text_;       // the composition (UTF-8)
+  std::u32string keys_;    // the keys the engine accepted into the word
+  std::size_t shown_ = 0;  // leading bytes of text_ the composition last shown has too
   std::vector<rank::Candidate> candidates_;
+  bool composition_row_ = false;  // the rows are the composition alone (candidates_ is empty)
   std::size_t selected_ = 0;
   Engine engine_;
   std::optional<Dictionary> dictionary_;

@@ -1,7 +1,8 @@
 // Replays any byte string as a sequence of C-interface calls on one session
 // with a small dictionary and temporary user stores, and runs the same calls
 // on a Session alongside it. Checks what every caller relies on: handed-out
-// strings are NUL-free UTF-8 and match the session's answers; at most five
+// strings are NUL-free UTF-8 and match the session's answers (the composition
+// handed over by its changes is the session's text); at most five
 // distinct non-empty rows; the selection lies inside the rows after every
 // rebuild; no rows without a composition; the composition is always what a
 // fresh engine makes of the typed keys (backspace takes a key back in the
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string user_a = folder().file("a" + std::to_string(run) + ".sqlite");
   const std::string user_b = folder().file("b" + std::to_string(run) + ".sqlite");
   std::string pending;  // a word a settings call ended, not yet handed out
+  std::string shown;    // the composition the session last showed, from its changes
   size_t i = 0;
   while (i < size) {
     const uint8_t op = data[i++];
@@ -199,8 +201,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.commit = pending + out.commit;
     pending.clear();
     std::erase(out.commit, '\0');
-    std::erase(out.preedit, '\0');
-    require(out.commit == commit && out.preedit == preedit);
+    // The composition comes as its change; what it shows is the session's
+    // text, or nothing.
+    require(out.kept <= shown.size());
+    shown.resize(out.kept);
+    shown += out.preedit;
+    require(shown.empty() || shown == mirror.text());
+    std::string shown_text = shown;
+    std::erase(shown_text, '\0');
+    require(out.commit == commit && shown_text == preedit);
 
     const int rows = varnel_session_row_count(handle);
     require(rows >= 0 && rows <= 5);
