@@ -63,20 +63,28 @@ std::vector<Candidate> candidates(std::string_view typed,
 std::vector<std::string> variants(std::string_view word, std::size_t limit) {
   std::vector<std::string> out{std::string(word)};
   if (limit < 2) return out;
-  for (std::size_t j = 0; j < out.size() && out.size() < limit; ++j) {
-    const std::u32string chars = utf8::decode(out[j]);
+  // Breadth-first on characters: each spelling is decoded once, and a
+  // substitution is encoded only when it is new. A word that is not UTF-8
+  // never equals a substitution's text, so its decoding is not compared.
+  std::vector<std::u32string> seen{utf8::decode(word)};
+  const std::size_t compared_from = utf8::valid(word) ? 0 : 1;
+  for (std::size_t j = 0; j < seen.size() && out.size() < limit; ++j) {
+    std::u32string chars = seen[j];
     for (std::size_t i = 0; i < chars.size() && out.size() < limit; ++i) {
-      const auto* group = group_of(chars[i]);
+      const char32_t c = chars[i];
+      const auto* group = group_of(c);
       if (group == nullptr) continue;
       for (char32_t m : *group) {
-        if (m == chars[i]) continue;
-        std::u32string s = chars;
-        s[i] = m;
-        std::string text = utf8::encode(s);
-        if (out.size() < limit && std::find(out.begin(), out.end(), text) == out.end()) {
-          out.push_back(std::move(text));
+        if (m == c) continue;
+        chars[i] = m;
+        if (out.size() < limit &&
+            std::find(seen.begin() + static_cast<std::ptrdiff_t>(compared_from), seen.end(),
+                      chars) == seen.end()) {
+          seen.push_back(chars);
+          out.push_back(utf8::encode(chars));
         }
       }
+      chars[i] = c;
     }
   }
   return out;
