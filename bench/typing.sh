@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process typing figures: `varnel type` on 1 MB of keys without spaces
-# (lines of words run together, and one single word with loose typing, without
-# it and without a dictionary), and `varnel khipro
-# --type` on 20,000 keys of one word. Prints the wall time and peak memory
-# of each run; the goals are 2 s and 1 s. Usage: bench/typing.sh [BUILD_DIR]
+# (lines of words run together, and one single word), each with loose typing
+# (the command's default), without it and without a dictionary; and
+# `varnel khipro --type` on 20,000 keys of one word. Prints the wall time and
+# peak memory of each run; the goals are 2 s and 1 s.
+# Usage: bench/typing.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build/release}
 varnel=$build/cli/varnel
@@ -39,7 +40,9 @@ run() {
   /usr/bin/time -f "$name: %e s, %M KiB peak" "$@" >/dev/null
 }
 run "type, 1 MB of lines, no dictionary" "$varnel" type --no-dictionary <"$tmp/lines1m"
-run "type, 1 MB of lines, dictionary" "$varnel" type <"$tmp/lines1m"
+run "type --no-loose, 1 MB of lines, dictionary" "$varnel" type --no-loose <"$tmp/lines1m"
+run "type (loose, dictionary), 1 MB of lines (120 s at most)" \
+  timeout 120 "$varnel" type <"$tmp/lines1m" || true
 run "type, one word of 16k keys, dictionary" "$varnel" type <"$tmp/word16k"
 for flags in "" --no-loose --no-dictionary; do
   run "type ${flags:-(loose, dictionary)}, one word of 1 MB (60 s at most)" \
