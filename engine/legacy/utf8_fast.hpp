@@ -97,7 +97,7 @@ inline void decode_utf8(std::string_view text, std::u32string& out) {
 
 // The first byte of `text` where well-formed UTF-8 ends, as
 // utf8::first_invalid gives it; runs of ASCII are skipped eight bytes at a
-// time.
+// time, runs of Bengali three at a time.
 inline std::optional<std::size_t> first_invalid(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -113,6 +113,13 @@ inline std::optional<std::size_t> first_invalid(std::string_view text) {
         i += 8;
         continue;
       }
+    }
+    // Runs of the Bengali block (E0 A6 xx, E0 A7 xx), most of a Bengali text.
+    if (s[i] == 0xE0) {
+      while (i + 3 <= n && s[i] == 0xE0 && (s[i + 1] & 0xFE) == 0xA6 && (s[i + 2] & 0xC0) == 0x80) {
+        i += 3;
+      }
+      if (i == n) break;
     }
     const unsigned char b = s[i];
     std::size_t length = 0;

@@ -200,8 +200,9 @@ TEST(LegacyBytes, ReadAsTheirCharacters) {
 // The UTF-8 check of the stream names the byte the shared check names.
 TEST(LegacyBytes, Utf8CheckAgreesWithTheSharedOne) {
   std::mt19937 rng(23);
-  const unsigned char pool[] = {'a',  ' ',  0x80, 0x8F, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF,
-                                0xE0, 0xE1, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+  const unsigned char pool[] = {'a',  ' ',  0x80, 0x8F, 0x9F, 0xA0, 0xA6, 0xA7,
+                                0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED,
+                                0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
   for (int n = 0; n < 50000; ++n) {
     std::string text(rng() % 24, 'a');
     for (char& b : text) b = static_cast<char>(pool[rng() % std::size(pool)]);
