@@ -140,11 +140,9 @@ std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
     if (auto index = found->second.lock()) return index;
   }
   std::shared_ptr<const loose::Index> index;
-  dictionary.read_loose_index([&](std::string_view bytes) {
-    if (auto read = loose::Index::from_bytes(bytes)) {
-      index = std::make_shared<const loose::Index>(std::move(read).value());
-    }
-  });
+  if (auto read = dictionary.loose_index()) {
+    index = std::make_shared<const loose::Index>(std::move(read).value());
+  }
   std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
   if (index) cache[key] = index;
   return index;

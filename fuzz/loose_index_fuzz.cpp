@@ -44,10 +44,16 @@ void check(const varnel::loose::Index& index, std::string_view roman) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   check(sample(), bytes);
-  // The same bytes behind a valid marker and version, as a stored index.
+  // The same bytes as the nodes of a stored index: behind a valid marker,
+  // version and a node count that fits their size (six bytes a node), so
+  // that every input reaches the checks of the trie's shape.
+  const std::size_t nodes = size / 6;
   std::string stored =
       sample().bytes().substr(0, std::string_view("varnel-loose-index").size() + 4);
-  stored += bytes;
+  for (std::size_t value : {nodes, std::size_t{0}}) {
+    for (int i = 0; i < 4; ++i) stored.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+  stored += bytes.substr(0, nodes * 6);
   for (const std::string& candidate : {std::string(bytes), stored}) {
     const auto read = varnel::loose::Index::from_bytes(candidate);
     if (!read) continue;

@@ -1,9 +1,9 @@
 #include "loose/index.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <map>
 
 #include "common/utf8.hpp"
@@ -13,21 +13,32 @@ namespace varnel::loose {
 namespace {
 
 constexpr std::string_view kMagic = "varnel-loose-index";
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kNodeBytes = 10;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kHeaderBytes = kMagic.size() + 12;
+// Each node: position of its first child (computed, not stored), weight and
+// best weight (stored, little-endian), child count and label (stored).
+constexpr std::size_t kNodeBytes = 4 + 2 + 2 + 1 + 1;
+constexpr std::size_t kStoredNodeBytes = kNodeBytes - 4;
 
 void put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void put16(std::string& out, std::uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
 }
 std::uint32_t get32(const unsigned char* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
 }
-std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// The stored 16-bit arrays are little-endian, as they are in memory on
+// the hosts we build for; a big-endian host swaps the bytes of its `n`
+// values on the way in and out.
+void swap_on_big_endian(unsigned char* values, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i < n; ++i) std::swap(values[2 * i], values[2 * i + 1]);
+  } else {
+    (void)values;
+    (void)n;
+  }
+}
 
 // A build-time trie node; the flat layout is written breadth first from it.
 struct Draft {
@@ -83,23 +94,47 @@ Index Index::build(std::vector<std::pair<std::string, std::int64_t>> words) {
   }
 
   // Breadth-first: each node's children are contiguous and follow it.
-  Index index;
-  index.words_ = count;
-  index.nodes_.reserve(drafts.size());
   std::vector<std::uint32_t> order{0};
-  index.nodes_.push_back(Node{0, 0, 0, drafts[0].weight, 0});
+  order.reserve(drafts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (const auto& [label, draft] : drafts[order[i]].children) order.push_back(draft);
+  }
+  Index index = with_nodes(static_cast<std::uint32_t>(order.size()));
+  index.words_ = count;
+  const auto [first_child, weights, bests, children, labels] = index.arrays();
+  std::uint32_t next = 1;
+  labels[0] = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Draft& d = drafts[order[i]];
-    Node& n = index.nodes_[i];
-    n.first_child = static_cast<std::uint32_t>(order.size());
-    n.children = static_cast<std::uint8_t>(d.children.size());
-    for (const auto& [label, draft] : d.children) {
-      order.push_back(draft);
-      index.nodes_.push_back(Node{0, 0, label, drafts[draft].weight, 0});
-    }
+    first_child[i] = next;
+    children[i] = static_cast<std::uint8_t>(d.children.size());
+    weights[i] = d.weight;
+    for (const auto& [label, draft] : d.children) labels[next++] = label;
   }
   index.fill_best();
   return index;
+}
+
+Index Index::with_nodes(std::uint32_t count) {
+  Index index;
+  // Not zero-filled: every byte is written before it is read.
+  index.storage_ = std::make_unique_for_overwrite<unsigned char[]>(std::size_t{count} * kNodeBytes);
+  index.nodes_.size_ = count;
+  const Arrays a = index.arrays();
+  index.nodes_.first_child_ = a.first_child;
+  index.nodes_.weights_ = a.weights;
+  index.nodes_.bests_ = a.bests;
+  index.nodes_.children_ = a.children;
+  index.nodes_.labels_ = a.labels;
+  return index;
+}
+
+Index::Arrays Index::arrays() {
+  const std::size_t n = nodes_.size();
+  unsigned char* at = storage_.get();
+  auto* weights = reinterpret_cast<std::uint16_t*>(at + n * 4);
+  auto* children = reinterpret_cast<std::uint8_t*>(weights + 2 * n);
+  return Arrays{reinterpret_cast<std::uint32_t*>(at), weights, weights + n, children, children + n};
 }
 
 std::string Index::bytes() const {
@@ -107,75 +142,103 @@ std::string Index::bytes() const {
   put32(out, kVersion);
   put32(out, static_cast<std::uint32_t>(nodes_.size()));
   put32(out, static_cast<std::uint32_t>(words_));
-  out.reserve(out.size() + nodes_.size() * kNodeBytes);
-  for (const Node& n : nodes_) {
-    put32(out, n.first_child);
-    out.push_back(static_cast<char>(n.children));
-    out.push_back(static_cast<char>(n.label));
-    put16(out, n.weight);
-    put16(out, n.best);
-  }
+  const std::size_t at = out.size();
+  out.append(reinterpret_cast<const char*>(nodes_.weights_), nodes_.size() * kStoredNodeBytes);
+  swap_on_big_endian(reinterpret_cast<unsigned char*>(out.data() + at), nodes_.size() * 2);
   return out;
 }
 
+bool Index::shape_holds(const Arrays& a, std::uint32_t count) {
+  if (count == 1) {  // the root alone: an index of no words
+    a.first_child[0] = 1;
+    return a.children[0] == 0 && a.labels[0] <= kZwj;
+  }
+  // Written as a few simple passes without branches on the data, so that
+  // reading costs a few instructions a node.
+  //
+  // The child positions follow from the counts: each range starts where the
+  // one before ends. Siblings are in strictly increasing label order: every
+  // place where a label is not above the one before must be the start of a
+  // range (where the one before is another node's child). Such places are
+  // counted at the range starts here and over all nodes below; the counts
+  // agree exactly when none lies inside a range.
+  const std::uint8_t* labels = a.labels;
+  const std::uint32_t last = count - 1;
+  std::uint64_t next = 1;
+  std::uint32_t drops_at_starts = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t first = next;
+    a.first_child[i] = static_cast<std::uint32_t>(first);
+    const std::uint8_t children = a.children[i];
+    next = first + children;
+    // Clamped into the table (a range that starts past it fails below);
+    // never the root, as no range starts there.
+    const std::uint64_t at = first < last ? first : last;
+    drops_at_starts += static_cast<std::uint32_t>(children != 0) &
+                       static_cast<std::uint32_t>(labels[at] <= labels[at - 1]);
+  }
+  // Every node after the root lies in the range of an earlier node: then the
+  // ranges tile the nodes after the root in node order, a node's children
+  // come after it, and every walk goes forward and ends inside the table
+  // once the last range ends at the last node.
+  std::uint32_t behind = 0;
+  for (std::uint32_t i = 0; i < count; ++i) behind |= a.first_child[i] <= i;
+  std::uint32_t drops = 0;
+  std::uint8_t top = labels[0];
+  for (std::uint32_t i = 1; i < count; ++i) {
+    drops += labels[i] <= labels[i - 1];
+    top = std::max(top, labels[i]);
+  }
+  return behind == 0 && next == count && drops == drops_at_starts && top <= kZwj;
+}
+
 Result<Index> Index::from_bytes(std::string_view bytes) {
+  return read(bytes.size(), [bytes](std::size_t offset, void* into, std::size_t n) {
+    if (offset > bytes.size() || n > bytes.size() - offset) return false;
+    std::memcpy(into, bytes.data() + offset, n);
+    return true;
+  });
+}
+
+Result<Index> Index::read(std::size_t size, const Reader& read) {
   const Error bad = fail("the loose-typing index is damaged");
-  if (bytes.substr(0, kMagic.size()) != kMagic || bytes.size() < kMagic.size() + 12) return bad;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + kMagic.size();
+  unsigned char header[kHeaderBytes];
+  if (size < kHeaderBytes || !read(0, header, kHeaderBytes)) return bad;
+  if (std::string_view(reinterpret_cast<const char*>(header), kMagic.size()) != kMagic) return bad;
+  const unsigned char* p = header + kMagic.size();
   if (get32(p) != kVersion) return fail("the loose-typing index has an unknown version");
   const std::uint32_t count = get32(p + 4);
   const std::uint32_t words = get32(p + 8);
-  p += 12;
-  if (count == 0 || bytes.size() - kMagic.size() - 12 != std::size_t{count} * kNodeBytes) {
-    return bad;
-  }
-  // One pass reads and checks: the child ranges tile the table from node 1
-  // on, in node order, and each starts after its node, so every node but the
-  // root is one node's child exactly once; siblings are in label order. The
-  // subtree weights are taken as stored: a wrong one only reorders completions.
-  Index index;
+  if (count == 0 || size - kHeaderBytes != std::size_t{count} * kStoredNodeBytes) return bad;
+
+  Index index = with_nodes(count);
   index.words_ = words;
-  index.nodes_.resize(count);
-  std::uint32_t next = 1;
-  for (std::uint32_t i = 0; i < count; ++i, p += kNodeBytes) {
-    Node& n = index.nodes_[i];
-    n.first_child = get32(p);
-    n.children = p[4];
-    n.label = p[5];
-    n.weight = get16(p + 6);
-    n.best = get16(p + 8);
-    if (n.label > kZwj || n.first_child != next || (n.children > 0 && n.first_child <= i)) {
-      return bad;
-    }
-    next += n.children;
-    if (next > count) return bad;
-  }
-  if (next != count) return bad;
-  for (const Node& n : index.nodes_) {
-    for (std::uint32_t c = n.first_child + 1; c < n.first_child + n.children; ++c) {
-      if (index.nodes_[c].label <= index.nodes_[c - 1].label) return bad;
-    }
-  }
+  const Arrays arrays = index.arrays();
+  // The stored arrays follow one another as they do in memory: one read.
+  if (!read(kHeaderBytes, arrays.weights, std::size_t{count} * kStoredNodeBytes)) return bad;
+  swap_on_big_endian(reinterpret_cast<unsigned char*>(arrays.weights), std::size_t{count} * 2);
+  if (!shape_holds(arrays, count)) return bad;
   return index;
 }
 
 void Index::fill_best() {
+  std::uint16_t* bests = arrays().bests;
   for (std::size_t i = nodes_.size(); i-- > 0;) {
-    Node& n = nodes_[i];
-    n.best = n.weight;
+    const Node n = nodes_[i];
+    std::uint16_t best = n.weight;
     for (std::uint32_t c = n.first_child; c < n.first_child + n.children; ++c) {
-      n.best = std::max(n.best, nodes_[c].best);
+      best = std::max(best, bests[c]);
     }
+    bests[i] = best;
   }
 }
 
 std::uint32_t Index::parent(std::uint32_t node) const {
   // Child ranges are in node order: the parent is the last node whose range
   // starts at or before `node`.
-  const auto it =
-      std::upper_bound(nodes_.begin(), nodes_.end(), node,
-                       [](std::uint32_t n, const Node& x) { return n < x.first_child; });
-  return static_cast<std::uint32_t>(it - nodes_.begin()) - 1;
+  const std::uint32_t* first = nodes_.first_child_;
+  const std::uint32_t* it = std::upper_bound(first, first + nodes_.size(), node);
+  return static_cast<std::uint32_t>(it - first) - 1;
 }
 
 std::uint32_t Index::find(std::u32string_view word) const {

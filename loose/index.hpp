@@ -1,13 +1,18 @@
 // The loose-typing word index: every dictionary word with its frequency in a
-// trie over Bengali code points, laid out flat (children of a node are
-// contiguous and come after it) so that it can be written into the dictionary
-// file as one blob at build time and read back with a single copy.
+// trie over Bengali code points, laid out flat and breadth first (the
+// children of a node are contiguous and come after it). Each field is one
+// array over the nodes, so that the stored index (written into the
+// dictionary file as one blob at build time) is read straight into the
+// arrays the search walks, and only the child positions are computed on
+// reading: they follow from the child counts.
 //
 // The index is immutable once built; sessions of one process share it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,12 +31,36 @@ inline constexpr std::uint8_t kNoLabel = 0xFF;
 std::uint8_t label_of(char32_t c);
 char32_t char_of(std::uint8_t label);
 
+// One node of the trie, as the search reads it.
 struct Node {
   std::uint32_t first_child = 0;
   std::uint8_t children = 0;
   std::uint8_t label = 0;
   std::uint16_t weight = 0;  // 0: no word ends here; else 1 + the word's log frequency
   std::uint16_t best = 0;    // highest weight in this node's subtree, itself included
+};
+
+class Index;
+
+// The nodes of an index, by position: a view that assembles each Node from
+// the index's arrays (only the fields read are loaded). Valid while the
+// index lives.
+class Nodes {
+ public:
+  Node operator[](std::size_t i) const {
+    return Node{first_child_[i], children_[i], labels_[i], weights_[i], bests_[i]};
+  }
+  std::size_t size() const { return size_; }
+  Node front() const { return (*this)[0]; }
+
+ private:
+  friend class Index;
+  const std::uint32_t* first_child_ = nullptr;
+  const std::uint16_t* weights_ = nullptr;
+  const std::uint16_t* bests_ = nullptr;
+  const std::uint8_t* children_ = nullptr;
+  const std::uint8_t* labels_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // The weight a word of frequency `count` gets: 1 for 0, rising with ln(count).
@@ -42,36 +71,41 @@ class Index {
   // Words that repeat keep their highest count; words outside the alphabet
   // are left out.
   static Index build(std::vector<std::pair<std::string, std::int64_t>> words);
-  // Reads what `bytes()` wrote. Refuses anything malformed (wrong marker or
-  // version, a child range outside the table, children before their parent,
-  // unsorted siblings), so a damaged file can never send a search astray.
+  // Reads what `bytes()` wrote, `size` bytes in all, through `read`, which
+  // copies `n` stored bytes from `offset` on into `into` (false when it
+  // cannot). Refuses anything malformed (wrong marker or version, a size
+  // that does not fit the node count, child ranges that do not tile the
+  // nodes after the root in order, unsorted siblings, a label outside the
+  // alphabet), so a damaged file can never send a search astray.
+  using Reader = std::function<bool(std::size_t offset, void* into, std::size_t n)>;
+  static Result<Index> read(std::size_t size, const Reader& read);
   static Result<Index> from_bytes(std::string_view bytes);
   std::string bytes() const;
 
-  const std::vector<Node>& nodes() const { return nodes_; }
-  const Node& root() const { return nodes_.front(); }
+  Nodes nodes() const { return nodes_; }
+  Node root() const { return nodes_.front(); }
   std::size_t words() const { return words_; }
   // The parent of a node other than the root, for spelling a node's word.
   std::uint32_t parent(std::uint32_t node) const;
 
   // The child of `node` with `label`, or 0 (the root is never a child).
   std::uint32_t child(std::uint32_t node, std::uint8_t label) const {
-    const Node& n = nodes_[node];
-    const Node* first = nodes_.data() + n.first_child;
-    std::uint32_t count = n.children;
+    const std::uint8_t* labels = nodes_.labels_;
+    const std::uint8_t* first = labels + nodes_.first_child_[node];
+    std::uint32_t count = nodes_.children_[node];
     // Binary search down to a short run, then a scan.
     while (count > 8) {
       const std::uint32_t half = count / 2;
-      if (first[half].label <= label) {
+      if (first[half] <= label) {
         first += half;
         count -= half;
       } else {
         count = half;
       }
     }
-    for (const Node* it = first; it != first + count; ++it) {
-      if (it->label == label) return static_cast<std::uint32_t>(it - nodes_.data());
-      if (it->label > label) break;
+    for (const std::uint8_t* it = first; it != first + count; ++it) {
+      if (*it == label) return static_cast<std::uint32_t>(it - labels);
+      if (*it > label) break;
     }
     return 0;
   }
@@ -79,9 +113,26 @@ class Index {
   std::uint32_t find(std::u32string_view word) const;
 
  private:
+  // The arrays, for filling them.
+  struct Arrays {
+    std::uint32_t* first_child;
+    std::uint16_t* weights;
+    std::uint16_t* bests;
+    std::uint8_t* children;
+    std::uint8_t* labels;
+  };
+  // An index of `count` nodes with every array allocated, none filled.
+  static Index with_nodes(std::uint32_t count);
+  Arrays arrays();
+  // Fills the child positions from the counts of a read index and checks
+  // that the nodes form a trie a search can walk.
+  static bool shape_holds(const Arrays& a, std::uint32_t count);
   void fill_best();  // fills `best`
 
-  std::vector<Node> nodes_;
+  // One allocation holds the arrays: child positions, weights, best
+  // weights, child counts, labels; the stored index is the last four.
+  std::unique_ptr<unsigned char[]> storage_;
+  Nodes nodes_;
   std::size_t words_ = 0;
 };
 

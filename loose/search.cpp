@@ -147,7 +147,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
   }
   const auto end = static_cast<std::uint32_t>(roman.size());
   const Rules& table = rules();
-  const std::vector<Node>& nodes = index.nodes();
+  const Nodes nodes = index.nodes();
 
   // The rules that read the roman text at each position.
   std::vector<std::vector<const Rule*>> readings(end);

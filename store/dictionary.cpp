@@ -33,7 +33,9 @@ constexpr std::string_view kCountMore = "SELECT count(*) FROM more";
 constexpr std::string_view kCountSuffixes = "SELECT count(*) FROM suffixes";
 constexpr std::string_view kCountAutocorrect = "SELECT count(*) FROM autocorrect";
 
-constexpr std::string_view kLooseIndex = "SELECT data FROM loose_index WHERE name = 'trie'";
+constexpr std::string_view kLooseIndexRow = "SELECT rowid FROM loose_index WHERE name = 'trie'";
+constexpr std::string_view kCacheSize = "PRAGMA cache_size";
+constexpr const char* kSmallCache = "PRAGMA cache_size = 8";
 
 constexpr const char* kNotADictionary = "not a Varnel dictionary, version 1";
 constexpr std::int64_t kRangeCap = 400;
@@ -210,13 +212,33 @@ void Dictionary::for_each_frequency(
   }
 }
 
-bool Dictionary::read_loose_index(const std::function<void(std::string_view bytes)>& read) const {
-  sqlite::Query query(db_, kLooseIndex);
-  if (!query || query.step() != SQLITE_ROW) return false;
-  const auto bytes = query.blob(0);
-  if (!bytes) return false;
-  read(*bytes);
-  return true;
+Result<loose::Index> Dictionary::loose_index() const {
+  const Error missing = fail("the dictionary has no loose-typing index");
+  std::optional<std::int64_t> row;
+  {
+    sqlite::Query query(db_, kLooseIndexRow);
+    if (!query || query.step() != SQLITE_ROW) return missing;
+    row = query.integer(0);
+  }
+  if (!row) return missing;
+  // Read in place: the value (megabytes) goes from the file into the
+  // index's arrays, not through a copy of the whole value first. SQLite
+  // reads its pages through the connection's page cache, which would fill
+  // with pages read once: the read runs with a cache of a few pages (kept
+  // warm, so no fresh memory is touched), and the cache size is put back.
+  const std::int64_t cache_pages = sqlite::single_integer(db_, kCacheSize);
+  (void)db_.exec(kSmallCache);
+  Result<loose::Index> index = missing;
+  if (const std::optional<sqlite::Blob> blob =
+          sqlite::Blob::open(db_, "loose_index", "data", *row)) {
+    index = loose::Index::read(blob->size(), [&](std::size_t offset, void* into, std::size_t n) {
+      return blob->read(offset, into, n);
+    });
+  }
+  if (cache_pages != 0) {
+    (void)db_.exec(("PRAGMA cache_size = " + std::to_string(cache_pages)).c_str());
+  }
+  return index;
 }
 
 }  // namespace varnel

@@ -1,11 +1,12 @@
 // The read-only word dictionary: an SQLite file with the tables `meta`,
 // `words`, `more`, `suffixes` and `autocorrect`, and optionally
-// `frequencies`. It answers whether a Bengali word is known, which known
-// words start with a prefix, which roman spellings have a built-in
-// autocorrection, how common a word is, and what the file says about itself.
+// `frequencies` and `loose_index`. It answers whether a Bengali word is
+// known, which known words start with a prefix, which roman spellings have a
+// built-in autocorrection, how common a word is, and what the file says about
+// itself, and reads the loose-typing word index.
 //
-// Only `open` reports errors; every query swallows database errors and
-// answers false, an empty list, 0 or no value.
+// Only `open` and `loose_index` report errors; every query swallows database
+// errors and answers false, an empty list, 0 or no value.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/result.hpp"
+#include "loose/index.hpp"
 #include "store/sqlite.hpp"
 
 namespace varnel {
@@ -95,10 +97,11 @@ class Dictionary {
   // values are skipped, and an error ends the scan.
   void for_each_frequency(const std::function<void(std::string_view word, std::int64_t count,
                                                    int sources)>& visit) const;
-  // Hands the bytes of the loose-typing word index the builder stored (table
-  // `loose_index`, row "trie") to `read`, without copying them; false (and
-  // `read` not called) when the file has none.
-  bool read_loose_index(const std::function<void(std::string_view bytes)>& read) const;
+  // The loose-typing word index the builder stored (table `loose_index`, row
+  // "trie"), read straight from the file into the index's own arrays and
+  // checked; fails when the file has none, or one that is damaged or of
+  // another version.
+  Result<loose::Index> loose_index() const;
 
  private:
   Dictionary(sqlite::Database db, bool has_more, bool has_frequencies)

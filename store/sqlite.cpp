@@ -60,15 +60,6 @@ bool Query::bind(int index, std::int64_t value) {
 
 int Query::step() { return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE; }
 
-std::optional<std::string_view> Query::blob(int index) const {
-  if (sqlite3_column_type(statement_, index) != SQLITE_BLOB) return std::nullopt;
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
-  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, index));
-  if (size == 0) return std::string_view();
-  if (!bytes) return std::nullopt;
-  return std::string_view(bytes, size);
-}
-
 std::optional<std::string_view> Query::text(int index) const {
   if (sqlite3_column_type(statement_, index) != SQLITE_TEXT) return std::nullopt;
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
@@ -93,6 +84,25 @@ std::int64_t single_integer(Database& db, std::string_view sql) {
   Query query(db, sql);
   if (!query || query.step() != SQLITE_ROW) return 0;
   return query.integer(0).value_or(0);
+}
+
+std::optional<Blob> Blob::open(Database& db, const char* table, const char* column,
+                               std::int64_t rowid) {
+  sqlite3_blob* raw = nullptr;
+  const int rc = sqlite3_blob_open(db.handle(), "main", table, column, rowid, 0, &raw);
+  Blob blob(raw);
+  if (rc != SQLITE_OK || !raw) return std::nullopt;
+  return blob;
+}
+
+std::size_t Blob::size() const { return static_cast<std::size_t>(sqlite3_blob_bytes(blob_.get())); }
+
+bool Blob::read(std::size_t offset, void* into, std::size_t n) const {
+  const std::size_t size = this->size();
+  if (offset > size || n > size - offset) return false;
+  // Within the value's size, so both fit SQLite's int.
+  return sqlite3_blob_read(blob_.get(), into, static_cast<int>(n), static_cast<int>(offset)) ==
+         SQLITE_OK;
 }
 
 }  // namespace varnel::sqlite

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ struct ConnectionCloser {
 };
 struct StatementFinalizer {
   void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+struct BlobCloser {
+  void operator()(sqlite3_blob* blob) const noexcept { sqlite3_blob_close(blob); }
 };
 using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
@@ -83,13 +87,33 @@ class Query {
   // Column `index` of the current row when it is stored as TEXT and is valid
   // UTF-8; nullopt otherwise. The view lives until the next step.
   std::optional<std::string_view> text(int index) const;
-  // The bytes of a BLOB column; nothing for any other type.
-  std::optional<std::string_view> blob(int index) const;
   // Column `index` when it is stored as INTEGER.
   std::optional<std::int64_t> integer(int index) const;
 
  private:
   sqlite3_stmt* statement_;
+};
+
+// One stored value opened for reading in place (SQLite's incremental I/O): a
+// large value is copied straight into the caller's memory, piece by piece,
+// with no copy of the whole value in between. Must be closed (destroyed)
+// before its connection.
+class Blob {
+ public:
+  // The value in `column` of row `rowid` of `table` (fixed texts of the
+  // store); nothing when there is no such row or the value is not a BLOB or
+  // TEXT.
+  static std::optional<Blob> open(Database& db, const char* table, const char* column,
+                                  std::int64_t rowid);
+
+  std::size_t size() const;
+  // Copies `n` bytes from `offset` on into `into`; false when they are not
+  // all there or cannot be read.
+  bool read(std::size_t offset, void* into, std::size_t n) const;
+
+ private:
+  explicit Blob(sqlite3_blob* blob) : blob_(blob) {}
+  std::unique_ptr<sqlite3_blob, BlobCloser> blob_;
 };
 
 // Runs `sql` (no parameters) and reports whether it returned a row; false on

@@ -130,7 +130,8 @@ TEST_F(Loose, PrivateTypingLearnsNoPairs) {
 
 TEST_F(Loose, WithoutAUsableIndexTypingGoesOn) {
   for (const char* damage : {"DROP TABLE loose_index", "UPDATE loose_index SET data = x'00ff'",
-                             "UPDATE loose_index SET data = 'text'"}) {
+                             "UPDATE loose_index SET data = 'text'",
+                             "UPDATE loose_index SET data = substr(data, 1, length(data) - 1)"}) {
     const std::string other = dir.file("other.sqlite");
     std::filesystem::copy_file(dict, other, std::filesystem::copy_options::overwrite_existing);
     sqlite3* db = nullptr;

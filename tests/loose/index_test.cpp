@@ -29,41 +29,57 @@ TEST(LooseIndex, KeepsBengaliWordsWithTheirHighestCount) {
 }
 
 TEST(LooseIndex, BytesRoundTrip) {
-  const Index index = sample();
-  const auto read = Index::from_bytes(index.bytes());
-  ASSERT_TRUE(read.ok()) << read.error();
-  EXPECT_EQ(read->words(), index.words());
-  ASSERT_EQ(read->nodes().size(), index.nodes().size());
-  for (std::size_t i = 0; i < index.nodes().size(); ++i) {
-    EXPECT_EQ(read->nodes()[i].label, index.nodes()[i].label);
-    EXPECT_EQ(read->nodes()[i].weight, index.nodes()[i].weight);
-    EXPECT_EQ(read->nodes()[i].best, index.nodes()[i].best);
-    if (i > 0) EXPECT_EQ(read->parent(i), index.parent(i));
+  for (const Index& index : {sample(), Index::build({})}) {
+    const auto read = Index::from_bytes(index.bytes());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->words(), index.words());
+    ASSERT_EQ(read->nodes().size(), index.nodes().size());
+    for (std::size_t i = 0; i < index.nodes().size(); ++i) {
+      EXPECT_EQ(read->nodes()[i].label, index.nodes()[i].label);
+      EXPECT_EQ(read->nodes()[i].children, index.nodes()[i].children);
+      EXPECT_EQ(read->nodes()[i].first_child, index.nodes()[i].first_child);
+      EXPECT_EQ(read->nodes()[i].weight, index.nodes()[i].weight);
+      EXPECT_EQ(read->nodes()[i].best, index.nodes()[i].best);
+      if (i > 0) {
+        EXPECT_EQ(read->parent(i), index.parent(i));
+      }
+    }
   }
 }
 
 TEST(LooseIndex, RefusesDamagedBytes) {
-  const std::string good = sample().bytes();
-  const std::size_t header = std::string_view("varnel-loose-index").size() + 12;
-  auto with = [&](std::size_t at, char value) {
+  const Index index = sample();
+  const std::string good = index.bytes();
+  // The stored layout: marker, version, node count, word count, then the
+  // weights, best weights, child counts and labels of the nodes in order.
+  const std::size_t marker = std::string_view("varnel-loose-index").size();
+  const std::size_t count = index.nodes().size();
+  const std::size_t children = marker + 12 + 4 * count;
+  const std::size_t labels = children + count;
+  ASSERT_EQ(good.size(), labels + count);
+  ASSERT_GE(index.nodes()[0].children, 2);
+  auto with = [&](std::size_t at, int value) {
     std::string bytes = good;
-    bytes[at] = value;
+    bytes[at] = static_cast<char>(value);
     return bytes;
   };
+  std::string swapped = good;  // the root's first two children out of order
+  std::swap(swapped[labels + 1], swapped[labels + 2]);
   const std::string cases[] = {
       "",
-      good.substr(0, good.size() - 1),                         // cut short
-      "x" + good.substr(1),                                    // not the marker
-      with(std::string_view("varnel-loose-index").size(), 2),  // another version
-      with(header + 0, 0),                            // the root's children start at itself
-      with(header + 3, 0x7F),                         // a child range far outside the table
-      with(header + 8 + 5, static_cast<char>(0xFE)),  // a label outside the alphabet
+      good.substr(0, good.size() - 1),                // cut short
+      good + '\0',                                    // a node too many
+      with(0, 'x'),                                   // not the marker
+      with(marker, 1),                                // another version (the earlier layout)
+      with(marker + 4, static_cast<int>(count + 1)),  // a node count that does not fit the size
+      with(children, 0),                              // the root's children belong to no one
+      with(children, index.nodes()[0].children - 1),  // one node belongs to no one
+      with(children, 0xFF),                           // the root's children run past the table
+      with(labels - 1, 1),                            // the last node's child past the table
+      with(labels + 1, 0xFE),                         // a label outside the alphabet
+      swapped,
   };
   for (const std::string& bytes : cases) EXPECT_FALSE(Index::from_bytes(bytes).ok());
-  // Siblings out of order: swap the labels of the root's first two children.
-  std::string swapped = good;
-  std::swap(swapped[header + 10 + 5], swapped[header + 20 + 5]);
-  EXPECT_FALSE(Index::from_bytes(swapped).ok());
 }
 
 }  // namespace
