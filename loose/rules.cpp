@@ -113,7 +113,7 @@ Rules make_rules() {
   // (obbhash: অভ্যাস, shotto: সত্য), sometimes a ba- or ma-phala.
   const std::size_t plain = all.size();
   for (std::size_t i = 0; i < plain; ++i) {
-    const Rule& r = all[i];
+    const Rule r = all[i];  // a copy: the loop appends to `all`
     if (r.labels.size() != 1 || !is_consonant(r.labels[0]) || r.roman.empty()) continue;
     const char first = r.roman[0];
     if (first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u') continue;
