@@ -11,6 +11,7 @@
 #include "common/utf8.hpp"
 #include "engine/khipro/input_method.hpp"
 #include "engine/khipro/khipro.hpp"
+#include "engine/khipro/stream.hpp"
 
 namespace varnel::cli {
 namespace {
@@ -59,6 +60,31 @@ std::string replay(Khipro& engine, std::u32string_view keys) {
   return utf8::encode(document + composition);
 }
 
+// Each line of standard input as it comes, in pieces, so that memory does not
+// grow with the input or (for definitions that edit near the cursor) with a
+// line. The output is held until the whole input has proved to be UTF-8, as
+// when it was read at once.
+bool convert_stdin(const khipro::InputMethod& im) {
+  khipro::ConvertStream stream(im);
+  HeldOutput held;
+  bool held_ok = true;
+  const auto hold = [&](std::string_view text) { held_ok = held_ok && held.add(text); };
+  const bool read = for_each_stdin_line(
+      [&](std::string_view piece) {
+        stream.feed(piece);
+        return true;
+      },
+      [&] {
+        if (!stream.finish(hold)) {
+          std::fputs("varnel: cannot keep the converted text in a temporary file\n", stderr);
+          return false;
+        }
+        hold("\n");
+        return held_ok;
+      });
+  return read && held.release();
+}
+
 }  // namespace
 
 void add_khipro_command(CLI::App& app, int& exit_code) {
@@ -104,23 +130,7 @@ void add_khipro_command(CLI::App& app, int& exit_code) {
       return;
     }
     if (args->words.empty()) {
-      // Line by line as standard input comes, so memory grows with the
-      // longest line rather than the input; the output is held until all of
-      // the input has proved to be UTF-8, as when it was read at once.
-      HeldOutput held;
-      std::string line;
-      const bool read = for_each_stdin_line(
-          [&](std::string_view piece) {
-            line.append(piece);
-            return true;
-          },
-          [&] {
-            std::string out = im->convert(std::string_view(line));
-            line.clear();
-            out += '\n';
-            return held.add(out);
-          });
-      if (!read || !held.release()) exit_code = 1;
+      if (!convert_stdin(*im)) exit_code = 1;
       return;
     }
     const auto lines = input_texts(args->words, /*join=*/true);

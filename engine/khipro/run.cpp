@@ -82,6 +82,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
           insert(x.chars);
         } else if constexpr (std::is_same_v<T, Act::Delete>) {
           const std::size_t w = std::min(cursor, length);
+          if (x.n > w) reached_start = true;
           const std::size_t f = x.n > w ? 0 : w - x.n;
           if (f < w) {
             erase_at(f, w - f);
@@ -90,6 +91,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
           }
         } else if constexpr (std::is_same_v<T, Act::Move>) {
           const std::int64_t to = static_cast<std::int64_t>(cursor) + x.d;
+          if (to < 0) reached_start = true;
           cursor = static_cast<std::size_t>(
               std::clamp<std::int64_t>(to, 0, static_cast<std::int64_t>(length)));
         } else if constexpr (std::is_same_v<T, Act::MoveEnd>) {
@@ -98,6 +100,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
           marks.insert_or_assign(x.name, cursor);
         } else if constexpr (std::is_same_v<T, Act::MoveTo>) {
           const auto m = marks.find(x.name);
+          if (m == marks.end()) reached_start = true;
           cursor = m == marks.end() ? 0 : std::min(m->second, length);
         } else if constexpr (std::is_same_v<T, Act::DeleteTo>) {
           const auto m = marks.find(x.name);
@@ -119,6 +122,7 @@ void Run::exec_one(const Act& a, bool no_insert) {
           }
           enter(state);
         } else if constexpr (std::is_same_v<T, Act::Undo>) {
+          if (cursor == 0) reached_start = true;
           if (cursor > 0 && length > 0) {
             const std::size_t u = std::min(cursor - 1, length - 1);
             erase_at(u, 1);

@@ -62,6 +62,11 @@ struct Run {
     std::u32string erased;     // or the characters erased from `at`
   };
   std::vector<Change>* journal = nullptr;
+  // Set when an action ran into the start of buf: a cursor move or a
+  // deletion stopped there, an undo found nothing before the cursor, or a
+  // move went to a mark not set. A run over the tail of a longer text (the
+  // streaming conversion) then has to see the whole text.
+  bool reached_start = false;
   std::size_t lowest_change = 0;
   // Undoes the journal's changes, newest first, and empties it.
   void undo(std::vector<Change>& changes);
