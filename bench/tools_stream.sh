@@ -2,8 +2,7 @@
 # Whole-process figures for the text tools reading standard input: peak memory
 # (goal: at most 64 MiB whatever the size, one line included) and speed of
 # `varnel clean`, `numbers`, `phonetic` and `khipro` on generated text of
-# SIZE_MB (many lines and one line) and of BIG_MB (one line; not khipro),
-# beside `cat`.
+# SIZE_MB (many lines and one line) and of BIG_MB (one line), beside `cat`.
 # The Bengali text is the subtitle word list of data/wordlists, ten words to a
 # line; the roman text is the same words spelled as `varnel how-to-type`
 # gives them.
@@ -87,6 +86,5 @@ if (( big_mb > 0 )); then
   rm big.bn
   grow unit1.roman big.roman "$big_mb"
   report "phonetic ($big_mb MB, one line, roman)" big.roman "$varnel" phonetic
-  # khipro still holds a whole line (about 17 bytes of memory per byte of
-  # line), so it is left out here.
+  report "khipro ($big_mb MB, one line, roman)" big.roman "$varnel" khipro "$khipro"
 fi
