@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process figures for `varnel convert`, beside `cat` of the same file:
 #   - speed on 10 MB of real Bengali (the hunspell-bn words), both directions
-#     of both encodings, one file on one core (goal: at least 60 MB/s, within
-#     1.5 times the converter's own benchmark);
+#     of both encodings, one file on one core (-j 1; goal: at least 60 MB/s,
+#     within 1.5 times the converter's own benchmark), and one file on every
+#     core;
 #   - peak memory converting 200 MB, as many lines and as one line (goal: at
 #     most 64 MiB whatever the size);
 #   - several files with -j 1 and -j N.
@@ -60,20 +61,23 @@ make_text u.txt "$size_mb"
 echo "speed, best of three (cpu = user + sys):"
 report "cat (Unicode)" "$(stat -c %s u.txt)" cat u.txt
 report "convert unicode -> bijoy" "$(stat -c %s u.txt)" \
-  "$varnel" convert --from unicode --to bijoy --legacy-utf8 u.txt
+  "$varnel" convert -j 1 --from unicode --to bijoy --legacy-utf8 u.txt
 report "convert unicode -> bijoy (bytes)" "$(stat -c %s u.txt)" \
-  "$varnel" convert --from unicode --to bijoy u.txt
+  "$varnel" convert -j 1 --from unicode --to bijoy u.txt
 report "convert unicode -> proshika" "$(stat -c %s u.txt)" \
-  "$varnel" convert --from unicode --to proshika u.txt
+  "$varnel" convert -j 1 --from unicode --to proshika u.txt
 report "cat (Bijoy)" "$(stat -c %s b.txt)" cat b.txt
 report "convert bijoy -> unicode" "$(stat -c %s b.txt)" \
-  "$varnel" convert --from bijoy --to unicode --legacy-utf8 b.txt
+  "$varnel" convert -j 1 --from bijoy --to unicode --legacy-utf8 b.txt
 report "cat (Bijoy bytes)" "$(stat -c %s b.bin)" cat b.bin
 report "convert bijoy (bytes) -> unicode" "$(stat -c %s b.bin)" \
-  "$varnel" convert --from bijoy --to unicode b.bin
+  "$varnel" convert -j 1 --from bijoy --to unicode b.bin
 report "cat (Proshika)" "$(stat -c %s p.bin)" cat p.bin
 report "convert proshika -> unicode" "$(stat -c %s p.bin)" \
-  "$varnel" convert --from proshika --to unicode p.bin
+  "$varnel" convert -j 1 --from proshika --to unicode p.bin
+echo "one file on every core (-j $(nproc)): wall time is the figure"
+report "convert unicode -> bijoy (bytes), -j $(nproc)" "$(stat -c %s u.txt)" \
+  "$varnel" convert -j "$(nproc)" --from unicode --to bijoy u.txt
 
 echo "several files (8 x $size_mb MB, unicode -> proshika, to a folder):"
 mkdir -p many out

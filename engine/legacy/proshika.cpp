@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/utf8.hpp"
@@ -104,7 +105,7 @@ struct GlyphIndex {
   bool plain_breaks = true;
   // Characters that start or are in a glyph string whose reading holds a
   // reph; the placeholder itself is one too.
-  std::vector<bool> may_reph = std::vector<bool>(kSize, false);
+  std::vector<char> may_reph = std::vector<char>(kSize, 0);
 };
 
 const GlyphIndex& glyph_index() {
@@ -115,7 +116,7 @@ const GlyphIndex& glyph_index() {
       const bool reph = text.find(kRephPlaceholder) != std::u32string::npos;
       for (const char32_t g : glyphs) {
         if (g == U' ' || g == U'\n') index.plain_breaks = false;
-        if (reph && g < GlyphIndex::kSize) index.may_reph[g] = true;
+        if (reph && g < GlyphIndex::kSize) index.may_reph[g] = 1;
       }
       if (glyphs[0] >= GlyphIndex::kSize) {
         index.complete = false;
@@ -206,16 +207,19 @@ class Reader {
   // Makes room for `bytes` more bytes of output. A character given writes
   // at most 6 bytes (ড় is two characters), plus the sign and ্ held before it.
   void reserve(std::size_t bytes) {
-    if (static_cast<std::size_t>(end_ - p_) >= bytes) return;
+    if (static_cast<std::size_t>(end_ - p_) < bytes) grow(bytes);
+  }
+
+  void done() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+
+ private:
+  [[gnu::noinline]] void grow(std::size_t bytes) {
     const std::size_t at = static_cast<std::size_t>(p_ - out_.data());
     out_.resize(std::max(2 * out_.size(), at + bytes + 64));
     p_ = out_.data() + at;
     end_ = out_.data() + out_.size();
   }
 
-  void done() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
-
- private:
   void place_reph(char32_t c) {
     if (c == kRephPlaceholder) {
       if (!run_.empty() && is_consonant(run_.back())) {
@@ -249,6 +253,14 @@ class Reader {
   enum class Order { Free, Sign, Cluster, ClusterVirama };
 
   void order(char32_t c) {
+    if (order_ == Order::Free && !is_pre_base(c)) {
+      write(c);
+      return;
+    }
+    order_held(c);
+  }
+
+  void order_held(char32_t c) {
     switch (order_) {
       case Order::Free:
         if (is_pre_base(c)) {
@@ -293,35 +305,50 @@ class Reader {
     order(c);
   }
 
+  // The Bengali block is written from a table of its UTF-8, ড় ঢ় য় already
+  // decomposed; 8 bytes are copied whatever the length (there is room).
   void write(char32_t c) {
     if (c - U'\u0980' >= 128) {
       p_ = legacy::put_utf8(p_, c);
       return;
     }
-    switch (c) {
-      case U'\u09DC':
-        put_bengali(U'\u09A1');
-        put_bengali(kNukta);
-        return;
-      case U'\u09DD':
-        put_bengali(U'\u09A2');
-        put_bengali(kNukta);
-        return;
-      case U'\u09DF':
-        put_bengali(U'\u09AF');
-        put_bengali(kNukta);
-        return;
-      default:
-        put_bengali(c);
-    }
+    const Utf8& utf8 = bengali_utf8[c - U'\u0980'];
+    std::memcpy(p_, utf8.bytes, sizeof utf8.bytes);
+    p_ += utf8.size;
   }
 
-  void put_bengali(char32_t c) {
-    p_[0] = static_cast<char>(0xE0);
-    p_[1] = static_cast<char>(0x80 | (c >> 6));
-    p_[2] = static_cast<char>(0x80 | (c & 0x3F));
-    p_ += 3;
-  }
+  struct Utf8 {
+    char bytes[8];
+    std::size_t size;
+  };
+  static constexpr std::array<Utf8, 128> bengali_utf8 = [] {
+    std::array<Utf8, 128> table{};
+    const auto put = [](Utf8& u, char32_t c) {
+      u.bytes[u.size++] = static_cast<char>(0xE0);
+      u.bytes[u.size++] = static_cast<char>(0x80 | (c >> 6));
+      u.bytes[u.size++] = static_cast<char>(0x80 | (c & 0x3F));
+    };
+    for (char32_t c = U'\u0980'; c < U'\u0A00'; ++c) {
+      Utf8& u = table[c - U'\u0980'];
+      switch (c) {
+        case U'\u09DC':
+          put(u, U'\u09A1');
+          put(u, kNukta);
+          break;
+        case U'\u09DD':
+          put(u, U'\u09A2');
+          put(u, kNukta);
+          break;
+        case U'\u09DF':
+          put(u, U'\u09AF');
+          put(u, kNukta);
+          break;
+        default:
+          put(u, c);
+      }
+    }
+    return table;
+  }();
 
   std::string& out_;
   char* p_ = nullptr;
@@ -359,7 +386,8 @@ class RephStretches {
   static bool is_break(char32_t c) { return c == U' ' || c == U'\n'; }
 
   bool may_reph(char32_t c) const {
-    return c < GlyphIndex::kSize ? index_.may_reph[c] : c == kRephPlaceholder || !index_.complete;
+    return c < GlyphIndex::kSize ? index_.may_reph[c] != 0
+                                 : c == kRephPlaceholder || !index_.complete;
   }
 
   void next(std::size_t from) {
