@@ -96,6 +96,16 @@ constexpr std::string_view kLetterNames[26][3] = {
     {"এস"}, {"টি"}, {"ইউ"}, {"ভি"}, {"ডব্লিউ", "ডাব্লিউ", "ডাবলিউ"}, {"এক্স"}, {"ওয়াই"},
     {"জেড", "জেড়"},
 };
+
+// Endings that follow a word.
+constexpr std::string_view kSuffixes[] = {
+    "ও", "ই", "কে", "কেও", "কেই", "র", "রও", "রই", "ের", "েরও", "েরই", "রা", "রাও", "রাই",
+    "েরা", "দের", "দেরও", "দেরই", "দেরকে", "েদের", "গুলো", "গুলোর", "গুলোকে", "গুলোতে",
+    "গুলোও", "গুলি", "গুলির", "গুলিকে", "গুলিতে", "টা", "টাও", "টাই", "টার", "টাকে",
+    "টাতে", "টি", "টিও", "টিই", "টির", "টিকে", "টুকু", "তে", "তেও", "তেই", "ে", "েও",
+    "েই", "য়", "য়ও", "য়ই", "য়ে", "য়েও", "খানা", "খানি", "জন", "সহ", "মতো", "হীন",
+    "বাসী",
+};
 // clang-format on
 
 std::vector<std::uint8_t> labels_of(std::string_view bengali) {
@@ -132,6 +142,7 @@ Rules make_rules() {
       if (!name.empty()) r.letter_names[letter].push_back(labels_of(name));
     }
   }
+  for (std::string_view suffix : kSuffixes) r.suffixes.emplace_back(suffix);
   for (Rule& rule : all) {
     if (rule.roman.empty()) {
       r.insertions.push_back(std::move(rule));

@@ -36,6 +36,10 @@ struct Rules {
   // How the English letter a..z is said in Bengali, for abbreviations read
   // letter by letter ("atm": এটিএম, "tv": টিভি); some letters have several.
   std::vector<std::vector<std::uint8_t>> letter_names[26];
+  // Endings that follow a word (case, plural and classifier endings,
+  // emphasis): a word the dictionary has plus one of these is a word too,
+  // whether or not the dictionary lists that form.
+  std::vector<std::string> suffixes;
 };
 
 // The built-in table, built once.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/utf8.hpp"
 #include "loose/rules.hpp"
 
 namespace varnel::loose {
@@ -10,7 +11,8 @@ namespace {
 
 struct State {
   float cost;
-  std::uint32_t node;
+  std::uint32_t node;    // in the word trie
+  std::uint32_t ending;  // 0: still in the word; else 1 + the node in the ending trie
   std::uint32_t pos;
   bool operator>(const State& o) const { return cost > o.cost; }
 };
@@ -39,6 +41,20 @@ constexpr float kFinalInherent = 0.15f;
 constexpr std::size_t kMaxSpelledOut = 6;
 constexpr float kSpelledOut = 0.3f;
 constexpr float kSpelledOutNoVowel = 0.0f;
+// A word the dictionary has with an ending it does not list with it.
+constexpr float kEnding = 0.8f;
+// No ending takes more roman letters than this ("gulokeo").
+constexpr std::uint32_t kEndingLetters = 7;
+
+// The endings that may follow a word, as a trie of their own.
+const Index& endings() {
+  static const Index trie = [] {
+    std::vector<std::pair<std::string, std::int64_t>> words;
+    for (const std::string& ending : rules().suffixes) words.emplace_back(ending, 1);
+    return Index::build(std::move(words));
+  }();
+  return trie;
+}
 
 bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
@@ -162,63 +178,97 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
   }
 
+  const Index& ends = endings();
+  auto key = [](std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
+    return (std::uint64_t{node} << 16 | ending) << 8 | pos;
+  };
   Seen seen;
   std::vector<State> heap;
   heap.reserve(256);
-  auto push = [&](float cost, std::uint32_t node, std::uint32_t pos) {
-    if (!seen.improve(std::uint64_t{node} << 8 | pos, cost)) return;
-    heap.push_back(State{cost, node, pos});
+  float limit = 1e9f;
+  std::vector<std::size_t> expanded(end + 1, 0);
+  auto push = [&](float cost, std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
+    // A state that would never be expanded (past the margin, or at a
+    // position whose beam is full) is not kept either.
+    if (cost > limit || (pos < end && expanded[pos] >= limits.beam)) return;
+    if (!seen.improve(key(node, ending, pos), cost)) return;
+    heap.push_back(State{cost, node, ending, pos});
     std::push_heap(heap.begin(), heap.end(), std::greater<>{});
   };
-  push(0, 0, 0);
+  push(0, 0, 0, 0);
 
   struct Found {
     std::uint32_t node;
+    std::uint32_t ending;
     float cost;
   };
   std::vector<Found> whole;
   std::vector<Found> prefixes;  // roman used up inside the trie
-  float limit = 1e9f;
   std::size_t expansions = 0;
-  std::vector<std::size_t> expanded(end + 1, 0);
   while (!heap.empty() && expansions < limits.expansions) {
     std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
     const State s = heap.back();
     heap.pop_back();
     if (s.cost > limit) break;
-    if (seen.get(std::uint64_t{s.node} << 8 | s.pos) < s.cost) continue;
+    if (seen.get(key(s.node, s.ending, s.pos)) < s.cost) continue;
     if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
     ++expansions;
-    const Node& n = nodes[s.node];
-    const std::uint8_t node_class = s.node == 0 ? kRoot : kLabelClass[n.label];
-    if (s.pos == end && s.node != 0) {
-      if (n.weight > 0 && whole.size() < limits.words) {
-        if (whole.empty()) limit = s.cost + limits.margin;
-        whole.push_back({s.node, s.cost});
+    // Walking the word, or the ending after it.
+    const bool in_ending = s.ending != 0;
+    const Index& trie = in_ending ? ends : index;
+    const std::uint32_t at = in_ending ? s.ending - 1 : s.node;
+    const Node& n = trie.nodes()[at];
+    const std::uint8_t node_class = at != 0     ? kLabelClass[n.label]
+                                    : in_ending ? kLabelClass[nodes[s.node].label]
+                                                : kRoot;
+    // An ending that starts with a vowel sign follows a consonant (ঘরে),
+    // one that starts with য় a vowel (মাথায়).
+    auto may_start = [&](const std::vector<std::uint8_t>& labels) {
+      if (!in_ending || at != 0 || labels.empty()) return true;
+      if (labels[0] == label_of(0x09DF)) return node_class == kVowel;
+      if (labels[0] >= label_of(0x09BE) && labels[0] <= label_of(0x09CC))
+        return node_class == kConsonant;
+      return true;
+    };
+    // The next state after `labels` were read from here, at `pos`.
+    auto step = [&](float cost, std::uint32_t next, std::uint32_t pos) {
+      if (in_ending) {
+        push(cost, s.node, next + 1, pos);
+      } else {
+        push(cost, next, 0, pos);
       }
-      if (prefixes.size() < 2) prefixes.push_back({s.node, s.cost});
+    };
+    if (s.pos == end && at != 0 && n.weight > 0 && whole.size() < limits.words) {
+      if (whole.empty()) limit = s.cost + limits.margin;
+      whole.push_back({s.node, s.ending, s.cost});
+    }
+    if (s.pos == end && !in_ending && s.node != 0 && prefixes.size() < 2) {
+      prefixes.push_back({s.node, 0, s.cost});
+    }
+    if (!in_ending && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&
+        end - s.pos <= kEndingLetters) {
+      push(s.cost + kEnding, s.node, 1, s.pos);
     }
     for (const Rule& r : table.insertions) {
-      if (!context_holds(node_class, r.context)) continue;
-      if (const std::uint32_t next = walk(index, s.node, r.labels))
-        push(s.cost + r.cost, next, s.pos);
+      if (!context_holds(node_class, r.context) || !may_start(r.labels)) continue;
+      if (const std::uint32_t next = walk(trie, at, r.labels)) step(s.cost + r.cost, next, s.pos);
     }
     if (s.pos == end) continue;
     const bool after_vowel_letter = s.pos > 0 && is_vowel_letter(roman[s.pos - 1]);
     for (const Rule* r : readings[s.pos]) {
-      if (!context_holds(node_class, r->context)) continue;
+      if (!context_holds(node_class, r->context) || !may_start(r->labels)) continue;
       // One inherent vowel per consonant: a vowel letter read as nothing
       // cannot follow another vowel letter.
       if (r->labels.empty() && after_vowel_letter) continue;
-      const std::uint32_t next = r->labels.empty() ? s.node : walk(index, s.node, r->labels);
+      const std::uint32_t next = r->labels.empty() ? at : walk(trie, at, r->labels);
       if (next == 0) continue;
       const auto after = s.pos + static_cast<std::uint32_t>(r->roman.size());
       // A vowel typed at the very end is seldom the inherent vowel, which is
       // mostly silent there (dekhalo: দেখালো, not দেখাল).
       const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
-      push(s.cost + r->cost + last, next, after);
+      step(s.cost + r->cost + last, next, after);
     }
-    push(s.cost + drops[s.pos], s.node, s.pos + 1);
+    push(s.cost + drops[s.pos], s.node, s.ending, s.pos + 1);
   }
 
   if (end <= kMaxSpelledOut) {
@@ -226,15 +276,26 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     spelled_out(index, roman, 0, 0, spelled);
     const bool has_vowel = std::any_of(roman.begin(), roman.end(), is_vowel_letter);
     for (const std::uint32_t node : spelled) {
-      const bool known =
-          std::any_of(whole.begin(), whole.end(), [&](const Found& f) { return f.node == node; });
-      if (!known) whole.push_back({node, has_vowel ? kSpelledOut : kSpelledOutNoVowel});
+      const bool known = std::any_of(whole.begin(), whole.end(), [&](const Found& f) {
+        return f.node == node && f.ending == 0;
+      });
+      if (!known) whole.push_back({node, 0, has_vowel ? kSpelledOut : kSpelledOutNoVowel});
     }
     std::stable_sort(whole.begin(), whole.end(),
                      [](const Found& a, const Found& b) { return a.cost < b.cost; });
   }
   for (const Found& f : whole) {
-    out.push_back(Match{word_at(index, f.node), f.cost, nodes[f.node].weight, true});
+    std::string word = word_at(index, f.node);
+    if (f.ending != 0) {
+      // A form the dictionary lists is found as itself, with its own
+      // frequency; the same form split another way is the same word.
+      word += word_at(ends, f.ending - 1);
+      const std::uint32_t listed = index.find(utf8::decode(word));
+      if (listed != 0 && nodes[listed].weight > 0) continue;
+      if (std::any_of(out.begin(), out.end(), [&](const Match& m) { return m.word == word; }))
+        continue;
+    }
+    out.push_back(Match{std::move(word), f.cost, nodes[f.node].weight, true});
   }
 
   // Completions: the most frequent words below the best places the roman ended,

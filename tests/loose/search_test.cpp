@@ -70,6 +70,8 @@ const Case kCases[] = {
     {"ditiyo", "দ্বিতীয়", true},        // the ba-phala left out
     {"bachha", "বাচ্চা", true},         // chh for চ্চ
     {"chnad", "চাঁদ", true},            // n before the vowel for the chandrabindu
+    {"nodir", "নদীর", true},           // a listed word with an ending the list lacks
+    {"shohorke", "শহরকে", true},       //
     {"tv", "টিভি", true},              // an abbreviation read letter by letter
     {"atm", "এটিএম", false},           //
 };
@@ -94,6 +96,21 @@ TEST(LooseSearch, CompletesAWordBeingTyped) {
     return !m.complete && m.word == "মানুষ";
   });
   EXPECT_TRUE(completion);
+}
+
+TEST(LooseSearch, EndingsFollowOnlyWhatTheyCanFollow) {
+  // ে follows a consonant and য় a vowel: নদী takes no ে, শহর no য়.
+  for (const char* roman : {"nodie", "shohoray", "shohory"}) {
+    for (const Match& m : search(words(), roman)) {
+      EXPECT_EQ(m.word.find("ীে"), std::string::npos) << roman << " -> " << m.word;
+      EXPECT_EQ(m.word.find("রয়"), std::string::npos) << roman << " -> " << m.word;
+    }
+  }
+  // A form the list has is found once, with its own frequency.
+  const std::vector<Match> matches = search(words(), "manusher");
+  EXPECT_EQ(std::count_if(matches.begin(), matches.end(),
+                          [](const Match& m) { return m.complete && m.word == "মানুষের"; }),
+            1);
 }
 
 TEST(LooseSearch, OddInputFindsLittleAndNeverFails) {
