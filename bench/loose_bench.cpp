@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "loose/index.hpp"
+#include "store/dictionary.hpp"
 #include "support/learned_store.hpp"
 #include "support/process_memory.hpp"
 #include "varnel.h"
@@ -99,6 +101,32 @@ void BM_LooseFirstSessionAndLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LooseFirstSessionAndLoad)->Unit(benchmark::kMillisecond);
+
+// Reading the word index from the dictionary file (in place, with its
+// checks), and checking the same bytes from memory: the parts of the first
+// session's cost that are the index's own. The memory is reused from one
+// iteration to the next, so fresh pages are not counted here (see
+// bench/first_load.sh for a fresh process).
+void BM_LooseIndexRead(benchmark::State& state) {
+  auto dictionary = varnel::Dictionary::open(dictionary_path());
+  if (!dictionary || !dictionary->loose_index()) {
+    state.SkipWithError("the default dictionary is not built");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary->loose_index());
+}
+BENCHMARK(BM_LooseIndexRead)->Unit(benchmark::kMillisecond);
+
+void BM_LooseIndexCheck(benchmark::State& state) {
+  auto dictionary = varnel::Dictionary::open(dictionary_path());
+  if (!dictionary || !dictionary->loose_index()) {
+    state.SkipWithError("the default dictionary is not built");
+    return;
+  }
+  const std::string bytes = dictionary->loose_index()->bytes();
+  for (auto _ : state) benchmark::DoNotOptimize(varnel::loose::Index::from_bytes(bytes));
+}
+BENCHMARK(BM_LooseIndexCheck)->Unit(benchmark::kMillisecond);
 
 // Memory each session adds beyond the first: 100 sessions with the
 // dictionary loaded and a word typed loosely.
