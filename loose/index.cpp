@@ -13,12 +13,13 @@ namespace varnel::loose {
 namespace {
 
 constexpr std::string_view kMagic = "varnel-loose-index";
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kHeaderBytes = kMagic.size() + 12;
-// Each node: position of its first child (computed, not stored), weight and
-// best weight (stored, little-endian), child count and label (stored).
-constexpr std::size_t kNodeBytes = 4 + 2 + 2 + 1 + 1;
-constexpr std::size_t kStoredNodeBytes = kNodeBytes - 4;
+// Each node in memory: position of its first child (computed), weight and
+// best weight (little-endian), label; stored: child count, weight, best
+// weight, label.
+constexpr std::size_t kNodeBytes = 4 + 2 + 2 + 1;
+constexpr std::size_t kStoredNodeBytes = 1 + 2 + 2 + 1;
 
 void put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -101,16 +102,16 @@ Index Index::build(std::vector<std::pair<std::string, std::int64_t>> words) {
   }
   Index index = with_nodes(static_cast<std::uint32_t>(order.size()));
   index.words_ = count;
-  const auto [first_child, weights, bests, children, labels] = index.arrays();
+  const Arrays a = index.arrays();
   std::uint32_t next = 1;
-  labels[0] = 0;
+  a.labels[0] = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Draft& d = drafts[order[i]];
-    first_child[i] = next;
-    children[i] = static_cast<std::uint8_t>(d.children.size());
-    weights[i] = d.weight;
-    for (const auto& [label, draft] : d.children) labels[next++] = label;
+    a.first_child[i] = next;
+    a.weights[i] = d.weight;
+    for (const auto& [label, draft] : d.children) a.labels[next++] = label;
   }
+  a.first_child[order.size()] = next;
   index.fill_best();
   return index;
 }
@@ -118,13 +119,13 @@ Index Index::build(std::vector<std::pair<std::string, std::int64_t>> words) {
 Index Index::with_nodes(std::uint32_t count) {
   Index index;
   // Not zero-filled: every byte is written before it is read.
-  index.storage_ = std::make_unique_for_overwrite<unsigned char[]>(std::size_t{count} * kNodeBytes);
+  index.storage_ =
+      std::make_unique_for_overwrite<unsigned char[]>(std::size_t{count} * kNodeBytes + 4);
   index.nodes_.size_ = count;
   const Arrays a = index.arrays();
   index.nodes_.first_child_ = a.first_child;
   index.nodes_.weights_ = a.weights;
   index.nodes_.bests_ = a.bests;
-  index.nodes_.children_ = a.children;
   index.nodes_.labels_ = a.labels;
   return index;
 }
@@ -132,9 +133,9 @@ Index Index::with_nodes(std::uint32_t count) {
 Index::Arrays Index::arrays() {
   const std::size_t n = nodes_.size();
   unsigned char* at = storage_.get();
-  auto* weights = reinterpret_cast<std::uint16_t*>(at + n * 4);
-  auto* children = reinterpret_cast<std::uint8_t*>(weights + 2 * n);
-  return Arrays{reinterpret_cast<std::uint32_t*>(at), weights, weights + n, children, children + n};
+  auto* weights = reinterpret_cast<std::uint16_t*>(at + (n + 1) * 4);
+  return Arrays{reinterpret_cast<std::uint32_t*>(at), reinterpret_cast<std::uint8_t*>(weights) - n,
+                weights, weights + n, reinterpret_cast<std::uint8_t*>(weights + 2 * n)};
 }
 
 std::string Index::bytes() const {
@@ -142,16 +143,19 @@ std::string Index::bytes() const {
   put32(out, kVersion);
   put32(out, static_cast<std::uint32_t>(nodes_.size()));
   put32(out, static_cast<std::uint32_t>(words_));
+  const std::size_t n = nodes_.size();
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(nodes_[i].children));
   const std::size_t at = out.size();
-  out.append(reinterpret_cast<const char*>(nodes_.weights_), nodes_.size() * kStoredNodeBytes);
-  swap_on_big_endian(reinterpret_cast<unsigned char*>(out.data() + at), nodes_.size() * 2);
+  out.append(reinterpret_cast<const char*>(nodes_.weights_), n * (kStoredNodeBytes - 1));
+  swap_on_big_endian(reinterpret_cast<unsigned char*>(out.data() + at), n * 2);
   return out;
 }
 
 bool Index::shape_holds(const Arrays& a, std::uint32_t count) {
   if (count == 1) {  // the root alone: an index of no words
-    a.first_child[0] = 1;
-    return a.children[0] == 0 && a.labels[0] <= kZwj;
+    const bool alone = a.children[0] == 0;
+    a.first_child[0] = a.first_child[1] = 1;
+    return alone && a.labels[0] <= kZwj;
   }
   // Written as a few simple passes without branches on the data, so that
   // reading costs a few instructions a node.
@@ -168,8 +172,10 @@ bool Index::shape_holds(const Arrays& a, std::uint32_t count) {
   std::uint32_t drops_at_starts = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t first = next;
-    a.first_child[i] = static_cast<std::uint32_t>(first);
+    // The count is read before its bytes are written over: they lie at or
+    // after byte 4 * i + 4 of the first-child array.
     const std::uint8_t children = a.children[i];
+    a.first_child[i] = static_cast<std::uint32_t>(first);
     next = first + children;
     // Clamped into the table (a range that starts past it fails below);
     // never the root, as no range starts there.
@@ -181,6 +187,7 @@ bool Index::shape_holds(const Arrays& a, std::uint32_t count) {
   // ranges tile the nodes after the root in node order, a node's children
   // come after it, and every walk goes forward and ends inside the table
   // once the last range ends at the last node.
+  a.first_child[count] = static_cast<std::uint32_t>(next);
   std::uint32_t behind = 0;
   for (std::uint32_t i = 0; i < count; ++i) behind |= a.first_child[i] <= i;
   std::uint32_t drops = 0;
@@ -215,7 +222,7 @@ Result<Index> Index::read(std::size_t size, const Reader& read) {
   index.words_ = words;
   const Arrays arrays = index.arrays();
   // The stored arrays follow one another as they do in memory: one read.
-  if (!read(kHeaderBytes, arrays.weights, std::size_t{count} * kStoredNodeBytes)) return bad;
+  if (!read(kHeaderBytes, arrays.children, std::size_t{count} * kStoredNodeBytes)) return bad;
   swap_on_big_endian(reinterpret_cast<unsigned char*>(arrays.weights), std::size_t{count} * 2);
   if (!shape_holds(arrays, count)) return bad;
   return index;

@@ -3,8 +3,9 @@
 // children of a node are contiguous and come after it). Each field is one
 // array over the nodes, so that the stored index (written into the
 // dictionary file as one blob at build time) is read straight into the
-// arrays the search walks, and only the child positions are computed on
-// reading: they follow from the child counts.
+// arrays the search walks. Only the child positions are computed on reading,
+// from the stored child counts (a node's children run up to the next node's
+// first child), in the memory the counts were read into.
 //
 // The index is immutable once built; sessions of one process share it.
 #pragma once
@@ -48,17 +49,17 @@ class Index;
 class Nodes {
  public:
   Node operator[](std::size_t i) const {
-    return Node{first_child_[i], children_[i], labels_[i], weights_[i], bests_[i]};
+    return Node{first_child_[i], static_cast<std::uint8_t>(first_child_[i + 1] - first_child_[i]),
+                labels_[i], weights_[i], bests_[i]};
   }
   std::size_t size() const { return size_; }
   Node front() const { return (*this)[0]; }
 
  private:
   friend class Index;
-  const std::uint32_t* first_child_ = nullptr;
+  const std::uint32_t* first_child_ = nullptr;  // one more: the end of the last range
   const std::uint16_t* weights_ = nullptr;
   const std::uint16_t* bests_ = nullptr;
-  const std::uint8_t* children_ = nullptr;
   const std::uint8_t* labels_ = nullptr;
   std::size_t size_ = 0;
 };
@@ -92,7 +93,7 @@ class Index {
   std::uint32_t child(std::uint32_t node, std::uint8_t label) const {
     const std::uint8_t* labels = nodes_.labels_;
     const std::uint8_t* first = labels + nodes_.first_child_[node];
-    std::uint32_t count = nodes_.children_[node];
+    std::uint32_t count = nodes_.first_child_[node + 1] - nodes_.first_child_[node];
     // Binary search down to a short run, then a scan.
     while (count > 8) {
       const std::uint32_t half = count / 2;
@@ -113,12 +114,13 @@ class Index {
   std::uint32_t find(std::u32string_view word) const;
 
  private:
-  // The arrays, for filling them.
+  // The arrays, for filling them. The child counts of a read index lie in
+  // the last bytes of the first-child array, which is written over them.
   struct Arrays {
     std::uint32_t* first_child;
+    std::uint8_t* children;
     std::uint16_t* weights;
     std::uint16_t* bests;
-    std::uint8_t* children;
     std::uint8_t* labels;
   };
   // An index of `count` nodes with every array allocated, none filled.
@@ -129,8 +131,9 @@ class Index {
   static bool shape_holds(const Arrays& a, std::uint32_t count);
   void fill_best();  // fills `best`
 
-  // One allocation holds the arrays: child positions, weights, best
-  // weights, child counts, labels; the stored index is the last four.
+  // One allocation holds the arrays: child positions (one more than the
+  // nodes), weights, best weights, labels; the stored index is the child
+  // counts, read into the end of the first, and the other three.
   std::unique_ptr<unsigned char[]> storage_;
   Nodes nodes_;
   std::size_t words_ = 0;

@@ -51,11 +51,11 @@ TEST(LooseIndex, RefusesDamagedBytes) {
   const Index index = sample();
   const std::string good = index.bytes();
   // The stored layout: marker, version, node count, word count, then the
-  // weights, best weights, child counts and labels of the nodes in order.
+  // child counts, weights, best weights and labels of the nodes in order.
   const std::size_t marker = std::string_view("varnel-loose-index").size();
   const std::size_t count = index.nodes().size();
-  const std::size_t children = marker + 12 + 4 * count;
-  const std::size_t labels = children + count;
+  const std::size_t children = marker + 12;
+  const std::size_t labels = children + 5 * count;
   ASSERT_EQ(good.size(), labels + count);
   ASSERT_GE(index.nodes()[0].children, 2);
   auto with = [&](std::size_t at, int value) {
@@ -70,12 +70,12 @@ TEST(LooseIndex, RefusesDamagedBytes) {
       good.substr(0, good.size() - 1),                // cut short
       good + '\0',                                    // a node too many
       with(0, 'x'),                                   // not the marker
-      with(marker, 1),                                // another version (the earlier layout)
+      with(marker, 2),                                // another version (an earlier layout)
       with(marker + 4, static_cast<int>(count + 1)),  // a node count that does not fit the size
       with(children, 0),                              // the root's children belong to no one
       with(children, index.nodes()[0].children - 1),  // one node belongs to no one
       with(children, 0xFF),                           // the root's children run past the table
-      with(labels - 1, 1),                            // the last node's child past the table
+      with(children + count - 1, 1),                  // the last node's child past the table
       with(labels + 1, 0xFE),                         // a label outside the alphabet
       swapped,
   };
