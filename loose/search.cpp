@@ -12,7 +12,8 @@ namespace {
 struct State {
   float cost;
   std::uint32_t node;    // in the word trie
-  std::uint32_t ending;  // 0: still in the word; else 1 + the node in the ending trie
+  std::uint32_t ending;  // 0: still in the word; else 1 + the node in the ending trie,
+                         // or kSecond + the node of a second word
   std::uint32_t pos;
   bool operator>(const State& o) const { return cost > o.cost; }
 };
@@ -45,6 +46,14 @@ constexpr float kSpelledOutNoVowel = 0.0f;
 constexpr float kEnding = 0.8f;
 // No ending takes more roman letters than this ("gulokeo").
 constexpr std::uint32_t kEndingLetters = 7;
+// Two listed words written as one (compounds: শিক্ষামন্ত্রী): each part at
+// least this many roman letters, the first a word seen often enough (about
+// 150 times in 100 million words) — compounds are made of common words, and
+// every first part opens a search of its own.
+constexpr float kCompound = 1.5f;
+constexpr std::uint16_t kCompoundWeight = 5000;
+constexpr std::uint32_t kCompoundLetters = 3;
+constexpr std::uint32_t kSecond = 1u << 31;
 
 // The endings that may follow a word, as a trie of their own.
 const Index& endings() {
@@ -180,7 +189,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
 
   const Index& ends = endings();
   auto key = [](std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
-    return (std::uint64_t{node} << 16 | ending) << 8 | pos;
+    return ((std::uint64_t{node} << 32 | ending) << 6) | pos;
   };
   Seen seen;
   std::vector<State> heap;
@@ -214,17 +223,20 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
     ++expansions;
     // Walking the word, or the ending after it.
-    const bool in_ending = s.ending != 0;
+    const bool in_second = (s.ending & kSecond) != 0;
+    const bool in_ending = s.ending != 0 && !in_second;
     const Index& trie = in_ending ? ends : index;
-    const std::uint32_t at = in_ending ? s.ending - 1 : s.node;
+    const std::uint32_t at = in_second ? s.ending & ~kSecond : in_ending ? s.ending - 1 : s.node;
+    const bool in_word = !in_ending && !in_second;
     const Node& n = trie.nodes()[at];
-    const std::uint8_t node_class = at != 0     ? kLabelClass[n.label]
-                                    : in_ending ? kLabelClass[nodes[s.node].label]
-                                                : kRoot;
+    const std::uint8_t node_class = at != 0    ? kLabelClass[n.label]
+                                    : !in_word ? kLabelClass[nodes[s.node].label]
+                                               : kRoot;
     // An ending that starts with a vowel sign follows a consonant (ঘরে),
     // one that starts with য় a vowel (মাথায়).
     auto may_start = [&](const std::vector<std::uint8_t>& labels) {
-      if (!in_ending || at != 0 || labels.empty()) return true;
+      if (in_word || at != 0 || labels.empty()) return true;
+      if (in_second) return true;
       if (labels[0] == label_of(0x09DF)) return node_class == kVowel;
       if (labels[0] >= label_of(0x09BE) && labels[0] <= label_of(0x09CC))
         return node_class == kConsonant;
@@ -232,7 +244,9 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     };
     // The next state after `labels` were read from here, at `pos`.
     auto step = [&](float cost, std::uint32_t next, std::uint32_t pos) {
-      if (in_ending) {
+      if (in_second) {
+        push(cost, s.node, kSecond | next, pos);
+      } else if (in_ending) {
         push(cost, s.node, next + 1, pos);
       } else {
         push(cost, next, 0, pos);
@@ -242,12 +256,16 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
       if (whole.empty()) limit = s.cost + limits.margin;
       whole.push_back({s.node, s.ending, s.cost});
     }
-    if (s.pos == end && !in_ending && s.node != 0 && prefixes.size() < 2) {
+    if (s.pos == end && in_word && s.node != 0 && prefixes.size() < 2) {
       prefixes.push_back({s.node, 0, s.cost});
     }
-    if (!in_ending && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&
+    if (in_word && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&
         end - s.pos <= kEndingLetters) {
       push(s.cost + kEnding, s.node, 1, s.pos);
+    }
+    if (in_word && n.weight > kCompoundWeight && s.node != 0 && s.pos >= kCompoundLetters &&
+        s.pos + kCompoundLetters <= end && s.node < kSecond) {
+      push(s.cost + kCompound, s.node, kSecond, s.pos);
     }
     for (const Rule& r : table.insertions) {
       if (!context_holds(node_class, r.context) || !may_start(r.labels)) continue;
@@ -289,13 +307,19 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     if (f.ending != 0) {
       // A form the dictionary lists is found as itself, with its own
       // frequency; the same form split another way is the same word.
-      word += word_at(ends, f.ending - 1);
+      word += (f.ending & kSecond) != 0 ? word_at(index, f.ending & ~kSecond)
+                                        : word_at(ends, f.ending - 1);
       const std::uint32_t listed = index.find(utf8::decode(word));
       if (listed != 0 && nodes[listed].weight > 0) continue;
       if (std::any_of(out.begin(), out.end(), [&](const Match& m) { return m.word == word; }))
         continue;
     }
-    out.push_back(Match{std::move(word), f.cost, nodes[f.node].weight, true});
+    // A compound is as common as its rarer part, at most.
+    const std::uint16_t weight =
+        (f.ending & kSecond) != 0
+            ? std::min(nodes[f.node].weight, nodes[f.ending & ~kSecond].weight)
+            : nodes[f.node].weight;
+    out.push_back(Match{std::move(word), f.cost, weight, true});
   }
 
   // Completions: the most frequent words below the best places the roman ended,
