@@ -161,7 +161,7 @@ void BM_KeyAtPosition(benchmark::State& state) {
   varnel_session_free(s);
 }
 BENCHMARK(BM_KeyAtPosition)
-    ->ArgsProduct({{10, 1000, 8000, 64000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{10, 39, 1000, 8000, 64000}, {0, 1, 2, 3}})
     ->ArgNames({"position", "engine"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
