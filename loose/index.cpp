@@ -1,5 +1,7 @@
 #include "loose/index.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -118,9 +120,21 @@ Index Index::build(std::vector<std::pair<std::string, std::int64_t>> words) {
 
 Index Index::with_nodes(std::uint32_t count) {
   Index index;
+  const std::size_t bytes = std::size_t{count} * kNodeBytes + 4;
+#ifdef MAP_POPULATE
+  // Megabytes of fresh pages, all written at once: one call maps them in,
+  // rather than one page fault each as the read and the check reach them.
+  if (bytes >= (std::size_t{1} << 20)) {
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped != MAP_FAILED) {
+      index.storage_ = std::unique_ptr<unsigned char[], Release>(
+          static_cast<unsigned char*>(mapped), Release{bytes});
+    }
+  }
+#endif
   // Not zero-filled: every byte is written before it is read.
-  index.storage_ =
-      std::make_unique_for_overwrite<unsigned char[]>(std::size_t{count} * kNodeBytes + 4);
+  if (!index.storage_) index.storage_.reset(new unsigned char[bytes]);
   index.nodes_.size_ = count;
   const Arrays a = index.arrays();
   index.nodes_.first_child_ = a.first_child;
@@ -128,6 +142,16 @@ Index Index::with_nodes(std::uint32_t count) {
   index.nodes_.bests_ = a.bests;
   index.nodes_.labels_ = a.labels;
   return index;
+}
+
+void Index::Release::operator()(unsigned char* at) const noexcept {
+#ifdef MAP_POPULATE
+  if (bytes > 0) {
+    munmap(at, bytes);
+    return;
+  }
+#endif
+  delete[] at;
 }
 
 Index::Arrays Index::arrays() {

@@ -134,7 +134,11 @@ class Index {
   // One allocation holds the arrays: child positions (one more than the
   // nodes), weights, best weights, labels; the stored index is the child
   // counts, read into the end of the first, and the other three.
-  std::unique_ptr<unsigned char[]> storage_;
+  struct Release {
+    std::size_t bytes;  // mapped pages; 0: allocated with new[]
+    void operator()(unsigned char* at) const noexcept;
+  };
+  std::unique_ptr<unsigned char[], Release> storage_{nullptr, Release{0}};
   Nodes nodes_;
   std::size_t words_ = 0;
 };
