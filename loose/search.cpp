@@ -109,6 +109,49 @@ std::string word_at(const Index& index, std::uint32_t node) {
   return out;
 }
 
+// The states still to expand, cheapest first: a small heap per band of cost
+// (a tenth wide), so that each push and pop sorts a few states, not all.
+// The bands keep their memory from one search to the next on a thread.
+class Queue {
+ public:
+  Queue() = default;
+  Queue(const Queue&) = delete;
+  Queue& operator=(const Queue&) = delete;
+  // Empties the queue for a new search.
+  void clear() {
+    for (std::size_t b = 0; b < used_; ++b) bands_[b].clear();
+    used_ = 0;
+    lowest_ = 0;
+    size_ = 0;
+  }
+  bool empty() const { return size_ == 0; }
+  void push(const State& s) {
+    const auto b = static_cast<std::size_t>(s.cost * 10.0f);
+    if (b >= bands_.size()) bands_.resize(b + 1);
+    used_ = std::max(used_, b + 1);
+    std::vector<State>& band = bands_[b];
+    band.push_back(s);
+    std::push_heap(band.begin(), band.end(), std::greater<>{});
+    lowest_ = std::min(lowest_, b);
+    ++size_;
+  }
+  State pop() {
+    while (bands_[lowest_].empty()) ++lowest_;
+    std::vector<State>& band = bands_[lowest_];
+    std::pop_heap(band.begin(), band.end(), std::greater<>{});
+    const State s = band.back();
+    band.pop_back();
+    --size_;
+    return s;
+  }
+
+ private:
+  std::vector<std::vector<State>> bands_;
+  std::size_t used_ = 0;    // bands that may hold states
+  std::size_t lowest_ = 0;  // no state is in a lower band
+  std::size_t size_ = 0;
+};
+
 // Cheapest cost seen per (node, position): open addressing that grows.
 class Seen {
  public:
@@ -192,8 +235,8 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     return ((std::uint64_t{node} << 32 | ending) << 6) | pos;
   };
   Seen seen;
-  std::vector<State> heap;
-  heap.reserve(256);
+  thread_local Queue queue;
+  queue.clear();
   float limit = 1e9f;
   std::vector<std::size_t> expanded(end + 1, 0);
   auto push = [&](float cost, std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
@@ -201,8 +244,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     // position whose beam is full) is not kept either.
     if (cost > limit || (pos < end && expanded[pos] >= limits.beam)) return;
     if (!seen.improve(key(node, ending, pos), cost)) return;
-    heap.push_back(State{cost, node, ending, pos});
-    std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+    queue.push(State{cost, node, ending, pos});
   };
   push(0, 0, 0, 0);
 
@@ -214,10 +256,8 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
   std::vector<Found> whole;
   std::vector<Found> prefixes;  // roman used up inside the trie
   std::size_t expansions = 0;
-  while (!heap.empty() && expansions < limits.expansions) {
-    std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
-    const State s = heap.back();
-    heap.pop_back();
+  while (!queue.empty() && expansions < limits.expansions) {
+    const State s = queue.pop();
     if (s.cost > limit) break;
     if (seen.get(key(s.node, s.ending, s.pos)) < s.cost) continue;
     if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
