@@ -21,7 +21,7 @@ const Index& words() {
       {"কাপ", 3000},      {"বাংলা", 9000},   {"স্টেশন", 900},  {"অ্যাকাউন্ট", 500}, {"দ্বিতীয়", 6000},
       {"দিতে", 9000},     {"রোড", 2000},     {"রড", 300},     {"বাচ্চা", 4000},   {"টিভি", 3000},
       {"তব", 400},        {"এটিএম", 300},    {"আত্ম", 3000},   {"চাঁদ", 3000},     {"চান", 9000},
-      {"শিক্ষা", 5000},    {"মন্ত্রী", 5000},
+      {"শিক্ষা", 5000},    {"মন্ত্রী", 5000},   {"টিম", 2000},   {"তাম", 50},
   });
   return index;
 }
@@ -46,28 +46,29 @@ struct Case {
 
 // One or two real chat spellings for each way people leave the phonetic scheme.
 const Case kCases[] = {
-    {"nirananda", "নিরানন্দ", true},         // "a" for the inherent vowel
-    {"ghat", "ঘাট", false},                 // t for ট
-    {"nodi", "নদী", true},                  // i for ী
-    {"somoy", "সময়", true},                 // o for the inherent vowel, y for য়
-    {"shohor", "শহর", true},                // sh for শ
-    {"manusher", "মানুষের", true},           // sh for ষ
-    {"dokani", "দোকানি", true},             // o for ো
-    {"chale", "চালে", false},               // ch, a for া
-    {"chole", "চলে", true},                 //
-    {"taal", "তাল", true},                  // aa
-    {"boltey", "বলতে", true},               // final ey
-    {"kormo", "কর্ম", true},                 // the reph from plain r
-    {"bhalobashi", "ভালোবাসি", true},       // sh for স
-    {"valobasa", "ভালবাসা", true},          // v for ভ
-    {"hoe", "হয়ে", true},                   // য় left out
-    {"shotto", "সত্য", true},                // a doubled letter for the ya-phala
-    {"shikkhok", "শিক্ষক", true},            // kkh
-    {"porikkha", "পরীক্ষা", true},           //
-    {"kapor", "কাপড়", false},               // r for ড়
-    {"station", "স্টেশন", true},             // English spelling of a loanword
-    {"account", "অ্যাকাউন্ট", false},         //
-    {"road", "রোড", true},                  // oa for ো
+    {"nirananda", "নিরানন্দ", true},    // "a" for the inherent vowel
+    {"ghat", "ঘাট", false},            // t for ট
+    {"nodi", "নদী", true},             // i for ী
+    {"somoy", "সময়", true},            // o for the inherent vowel, y for য়
+    {"shohor", "শহর", true},           // sh for শ
+    {"manusher", "মানুষের", true},      // sh for ষ
+    {"dokani", "দোকানি", true},        // o for ো
+    {"chale", "চালে", false},          // ch, a for া
+    {"chole", "চলে", true},            //
+    {"taal", "তাল", true},             // aa
+    {"boltey", "বলতে", true},          // final ey
+    {"kormo", "কর্ম", true},            // the reph from plain r
+    {"bhalobashi", "ভালোবাসি", true},  // sh for স
+    {"valobasa", "ভালবাসা", true},     // v for ভ
+    {"hoe", "হয়ে", true},              // য় left out
+    {"shotto", "সত্য", true},           // a doubled letter for the ya-phala
+    {"shikkhok", "শিক্ষক", true},       // kkh
+    {"porikkha", "পরীক্ষা", true},      //
+    {"kapor", "কাপড়", false},          // r for ড়
+    {"station", "স্টেশন", true},        // English spelling of a loanword
+    {"account", "অ্যাকাউন্ট", false},    //
+    {"road", "রোড", true},
+    {"team", "টিম", true},                  // ea for ি                  // oa for ো
     {"ditiyo", "দ্বিতীয়", true},             // the ba-phala left out
     {"bachha", "বাচ্চা", true},              // chh for চ্চ
     {"chnad", "চাঁদ", true},                 // n before the vowel for the chandrabindu
