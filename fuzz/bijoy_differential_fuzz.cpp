@@ -1,16 +1,19 @@
 // The linear Bijoy conversions against the literal rules, both directions, on
-// any text: the outputs must be identical.
+// any text, and Unicode to Bijoy against its previous separate passes: the
+// outputs must be identical.
 #include <cstddef>
 #include <cstdint>
 
 #include "bijoy_fuzz_text.hpp"
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/bijoy_chunks.hpp"
+#include "tests/bijoy/bijoy_encode_previous.hpp"
 #include "tests/bijoy/literal_bijoy.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 8192) return 0;  // the literal rules are quadratic
   const std::string text = varnel::fuzz::bijoy_fuzz_text(data, size);
+  if (varnel::unicode_to_bijoy(text) != varnel::previous::unicode_to_bijoy(text)) __builtin_trap();
+  if (size > 8192) return 0;  // the literal rules are quadratic
   const std::string bijoy = varnel::literal::unicode_to_bijoy(text);
   if (varnel::unicode_to_bijoy(text) != bijoy) __builtin_trap();
   if (varnel::bijoy::unicode_to_bijoy(text, 4) != bijoy) __builtin_trap();

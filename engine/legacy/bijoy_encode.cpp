@@ -39,22 +39,59 @@ bool ends_with(const std::u32string& o, std::u32string_view tail) {
   return o.size() >= tail.size() && std::u32string_view(o).substr(o.size() - tail.size()) == tail;
 }
 
-// Compose the nukta letters; split ো and ৌ into ে and their right part.
-void compose_and_split(const std::u32string& t, std::u32string& o) {
-  o.clear();
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char32_t c = t[i];
-    if (at(t, i + 1) == nukta && (c == U'য' || c == U'ড' || c == U'ঢ')) {
-      o += c == U'য' ? U'\u09DF' : c == U'ড' ? U'\u09DC' : U'\u09DD';
-      ++i;
+// Decodes `text` into `o` (each ill-formed sequence becomes U+FFFD) while
+// composing the nukta letters and splitting ো and ৌ into ে and their right
+// part. No character takes fewer bytes than it gives characters here (ো and ৌ:
+// three bytes, two characters), so `o` never holds more than text.size().
+void decode_compose_and_split(std::string_view text, std::u32string& o) {
+  o.resize(text.size());
+  char32_t* const begin = o.data();
+  char32_t* w = begin;
+  const auto put = [&](char32_t c) {
+    if (c < U'\u09BC' || c > U'\u09CC') {
+      *w++ = c;
+    } else if (c == nukta && w != begin && (w[-1] == U'য' || w[-1] == U'ড' || w[-1] == U'ঢ')) {
+      w[-1] = w[-1] == U'য' ? U'\u09DF' : w[-1] == U'ড' ? U'\u09DC' : U'\u09DD';
     } else if (c == U'ো') {
-      o += U"\u09C7\u09BE";
+      *w++ = U'ে';
+      *w++ = U'\u09BE';
     } else if (c == U'ৌ') {
-      o += U"ে\u09D7";
+      *w++ = U'ে';
+      *w++ = U'\u09D7';
     } else {
-      o += c;
+      *w++ = c;
     }
+  };
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      *w++ = b;
+      ++i;
+      continue;
+    }
+    // Well-formed two- and three-byte sequences here; anything else (four
+    // bytes, or any fault) is left to the shared decoder.
+    if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+      *w++ = (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu);
+      i += 2;
+      continue;
+    }
+    if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      const char32_t c =
+          (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
+      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+        put(c);
+        i += 3;
+        continue;
+      }
+    }
+    for (const char32_t c : utf8::decode(text.substr(i))) put(c);
+    break;
   }
+  o.resize(static_cast<std::size_t>(w - begin));
 }
 
 // Moves each pre-base sign in front of its consonant cluster (scanning from the
@@ -317,9 +354,20 @@ char32_t sign_or_digit_glyph(char32_t c) {
 }
 
 // ্য, the visible hasant, the ra-phala, digits and signs.
+// True for the characters that phalas_and_signs rewrites or looks past; it
+// copies every other character as it stands.
+bool phala_or_sign(char32_t c) {
+  return c >= U'\u0964' && c < U'\u0A00' && (c == virama || sign_or_digit_glyph(c) != c);
+}
+
 void phalas_and_signs(const std::u32string& t, std::u32string& o) {
   o.clear();
   for (std::size_t i = 0; i < t.size(); ++i) {
+    std::size_t j = i;
+    while (j < t.size() && !phala_or_sign(t[j])) ++j;
+    o.append(t, i, j - i);
+    if (j == t.size()) break;
+    i = j;
     const char32_t c = t[i];
     const char32_t next = at(t, i + 1);
     if (c == virama && next == U'য') {
@@ -354,6 +402,14 @@ char32_t half_form(char32_t c) {
   }
 }
 
+// The first position from `i` on that holds ্ or stands just before one, or
+// the end of `t`.
+std::size_t next_before_virama(const std::u32string& t, std::size_t i) {
+  std::size_t j = i;
+  while (j < t.size() && t[j] != virama) ++j;
+  return j == t.size() || j == i ? j : j - 1;
+}
+
 // Conjunct glyphs, then the half forms before ্. The conjunct table is applied
 // entry by entry; its sequences alternate letter and ্, so each entry can only
 // match inside a run "x ্ x ্ … x", and runs are rewritten one at a time. A run
@@ -370,6 +426,11 @@ void conjuncts(const std::u32string& t, std::u32string& o) {
   const std::size_t n = t.size();
   std::u32string run;
   for (std::size_t i = 0; i < n; ++i) {
+    // Only ্ and the character before it are rewritten.
+    const std::size_t stop = next_before_virama(t, i);
+    o.append(t, i, stop - i);
+    if (stop == n) break;
+    i = stop;
     const char32_t c = t[i];
     if (c == virama || i + 2 >= n || t[i + 1] != virama || t[i + 2] == virama) {
       emit(c);
@@ -463,6 +524,11 @@ char32_t na_half(char32_t after) {
 void half_letters_and_phalas(const std::u32string& t, std::u32string& o) {
   o.clear();
   for (std::size_t i = 0; i < t.size(); ++i) {
+    // Only ্ and the character before it are rewritten.
+    const std::size_t stop = next_before_virama(t, i);
+    o.append(t, i, stop - i);
+    if (stop == t.size()) break;
+    i = stop;
     const char32_t c = t[i];
     const char32_t next = at(t, i + 1);
     if (c == U'দ' && next == virama) {
@@ -479,13 +545,17 @@ void half_letters_and_phalas(const std::u32string& t, std::u32string& o) {
 }
 
 // ্ণ and ্ন, the consonant letters, dropping the joiners and viramas left, and
-// the জু shape (Rz drawn as Ry).
-void letters(const std::u32string& t, std::u32string& o) {
+// the জু shape (Rz drawn as Ry); appends the result to `out` as UTF-8.
+void letters(const std::u32string& t, std::string& out) {
   const auto& table = bijoy::tables();
-  o.clear();
+  const std::size_t start = out.size();
+  out.resize(start + 4 * t.size());
+  char* p = out.data() + start;
+  char32_t last = 0;
   const auto emit = [&](char32_t c) {
-    if (c == U'z' && !o.empty() && o.back() == U'R') c = U'y';
-    o += c;
+    if (c == U'z' && last == U'R') c = U'y';
+    last = c;
+    p = legacy::put_utf8(p, c);
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char32_t c = t[i];
@@ -502,19 +572,18 @@ void letters(const std::u32string& t, std::u32string& o) {
       emit(c);
     }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {
-  legacy::decode_utf8(text, a);
-  compose_and_split(a, b);
+  decode_compose_and_split(text, b);
   move_pre_base_signs(b, a);
   reph_and_e(a, b);
   vowel_signs(b, a);
   phalas_and_signs(a, b);
   conjuncts(b, a);
   half_letters_and_phalas(a, b);
-  letters(b, a);
-  legacy::append_utf8(out, a);
+  letters(b, out);
 }
 
 bool is_break(char c) { return c == ' ' || c == '\n'; }

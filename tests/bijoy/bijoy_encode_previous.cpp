@@ -1,0 +1,531 @@
+// The Unicode to Bijoy conversion as it was written before its passes were
+// merged: nine separate walks over UTF-32 texts. Kept for the tests, which
+// compare the library's conversion with it on long real and random texts.
+#include "bijoy_encode_previous.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/legacy/bijoy_chunks.hpp"
+#include "engine/legacy/bijoy_tables.hpp"
+#include "engine/legacy/bijoy_text.hpp"
+#include "engine/legacy/utf8_fast.hpp"
+
+namespace varnel::previous {
+namespace {
+
+using bijoy::base_line_right;
+using bijoy::is_pure_consonant;
+using bijoy::nukta;
+using bijoy::virama;
+using bijoy::zwj;
+using bijoy::zwnj;
+
+constexpr char32_t reph_glyph = U'\u00A9';  // ©
+
+bool is_joiner_or_virama(char32_t c) { return c == zwnj || c == zwj || c == virama; }
+
+bool is_pre_base_sign(char32_t c) { return c == U'ি' || c == U'ে' || c == U'ৈ'; }
+
+char32_t at(const std::u32string& t, std::size_t i) { return i < t.size() ? t[i] : 0; }
+
+// True when `o` ends with `tail`.
+bool ends_with(const std::u32string& o, std::u32string_view tail) {
+  return o.size() >= tail.size() && std::u32string_view(o).substr(o.size() - tail.size()) == tail;
+}
+
+// Compose the nukta letters; split ো and ৌ into ে and their right part.
+void compose_and_split(const std::u32string& t, std::u32string& o) {
+  o.clear();
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    if (at(t, i + 1) == nukta && (c == U'য' || c == U'ড' || c == U'ঢ')) {
+      o += c == U'য' ? U'\u09DF' : c == U'ড' ? U'\u09DC' : U'\u09DD';
+      ++i;
+    } else if (c == U'ো') {
+      o += U"\u09C7\u09BE";
+    } else if (c == U'ৌ') {
+      o += U"ে\u09D7";
+    } else {
+      o += c;
+    }
+  }
+}
+
+// Moves each pre-base sign in front of its consonant cluster (scanning from the
+// end), and turns curly double quotes into their glyphs. A cluster goes on to
+// the left across ্, ZWNJ and ZWJ, except that ্ + ZWNJ is a visible hasant and
+// ends it. A sign with nothing before it, or met while another is still
+// travelling, is kept where it stands rather than lost.
+void move_pre_base_signs(const std::u32string& t, std::u32string& o) {
+  o.assign(t.size(), 0);
+  std::size_t w = t.size();
+  const auto put = [&](char32_t c) {
+    o[--w] = c == U'\u201C' ? U'\u00D2' : c == U'\u201D' ? U'\u00D3' : c;
+  };
+  char32_t pending = 0;
+  for (std::size_t i = t.size(); i-- > 0;) {
+    const char32_t c = t[i];
+    if (is_pre_base_sign(c)) {
+      if (pending != 0) put(pending);
+      pending = c;
+      continue;
+    }
+    if (pending == 0) {
+      put(c);
+      continue;
+    }
+    if (i == 0) {
+      put(c);
+      put(pending);
+      pending = 0;
+    } else if (is_pure_consonant(c)) {
+      const bool hasant = t[i - 1] == zwnj && i >= 2 && t[i - 2] == virama;
+      put(c);
+      if (!is_joiner_or_virama(t[i - 1]) || hasant) {
+        put(pending);
+        pending = 0;
+      }
+    } else if (is_joiner_or_virama(c)) {
+      put(c);
+    } else {
+      put(pending);
+      put(c);
+      pending = 0;
+    }
+  }
+  if (pending != 0) put(pending);
+}
+
+// Writes the reph glyph after the cluster that র্ stands before, and draws ে and
+// ৈ in their word-initial shape at the start and after white space.
+void reph_and_e(const std::u32string& t, std::u32string& o) {
+  o.clear();
+  const auto emit = [&](char32_t c) {
+    if (c == U'ে' || c == U'ৈ') {
+      const char32_t prev = o.empty() ? 0 : o.back();
+      const bool initial =
+          o.empty() || prev == U'\t' || prev == U'\n' || prev == U'\r' || prev == U' ';
+      if (c == U'ে') {
+        c = initial ? U'\u2020' : U'\u2021';  // † ‡
+      } else {
+        c = initial ? U'\u02C6' : U'\u2030';  // ˆ ‰
+      }
+    }
+    o += c;
+  };
+  const std::size_t n = t.size();
+  if (n < 3) {
+    for (const char32_t c : t) emit(c);
+    return;
+  }
+  bool reph = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char32_t c = t[i];
+    if (c == U'র' && i + 2 < n && t[i + 1] == virama && t[i + 2] != zwnj && t[i + 2] != zwj) {
+      reph = true;
+      ++i;
+      continue;
+    }
+    if (!reph) {
+      emit(c);
+      continue;
+    }
+    const bool last = i + 1 == n;
+    if (is_joiner_or_virama(c) || is_pure_consonant(c)) {
+      emit(c);
+      const bool goes_on = !last && (is_joiner_or_virama(c) || is_joiner_or_virama(t[i + 1]));
+      if (!goes_on) {
+        emit(reph_glyph);
+        reph = false;
+      }
+    } else {
+      emit(reph_glyph);
+      emit(c);
+      reph = false;
+    }
+  }
+}
+
+bool in_ra_list(char32_t c) {
+  return std::u32string_view(U"শদগতজথধপবভমস").find(c) != std::u32string_view::npos;
+}
+bool in_la_list(char32_t c) {
+  return std::u32string_view(U"গপবশস").find(c) != std::u32string_view::npos;
+}
+
+// The three characters before a sign are `list letter`, ্, `base`.
+bool phala_cluster(const std::u32string& o, char32_t base, bool (*in_list)(char32_t)) {
+  const std::size_t n = o.size();
+  return n >= 3 && o[n - 1] == base && o[n - 2] == virama && in_list(o[n - 3]);
+}
+
+// ু and ূ under ল or র take the shape that leans on the cluster when the ল or
+// র is the phala of one of the clusters drawn that way (or র stands alone).
+bool leaning_shape(const std::u32string& o) {
+  const char32_t base = o.back();
+  if (base == U'ল') return phala_cluster(o, U'ল', in_la_list) || ends_with(o, U"স্প্ল");
+  return phala_cluster(o, U'র', in_ra_list) || ends_with(o, U"ন্দ্র") || ends_with(o, U"ম্প্র") ||
+         ends_with(o, U"ষ্প্র") || ends_with(o, U"স্প্র") || o.size() < 2 || o[o.size() - 2] != virama;
+}
+
+char32_t u_glyph(const std::u32string& o) {
+  if (o.empty()) return U'z';
+  const char32_t base = o.back();
+  if (!base_line_right(base)) return base == U'\u09DC' || base == U'\u09DD' ? U'\u2013' : U'z';
+  if (ends_with(o, U"ষ্ণ")) return U'z';
+  if (base == U'ল' || base == U'র') return leaning_shape(o) ? U'\u201C' : U'y';
+  return U'y';
+}
+
+char32_t uu_glyph(const std::u32string& o) {
+  if (o.empty() || !base_line_right(o.back())) return U'\u201A';  // ‚
+  const char32_t base = o.back();
+  if (base == U'ল' || base == U'র') return leaning_shape(o) ? U'\u0192' : U'~';  // ƒ
+  return U'~';
+}
+
+// The glyphs of the vowels and vowel signs drawn after their letter.
+std::u32string_view vowel_glyph(char32_t c) {
+  switch (c) {
+    case U'া':
+      return U"v";
+    case U'ি':
+      return U"w";
+    case U'ী':
+      return U"x";
+    case U'\u09D7':
+      return U"\u0160";  // Š
+    case U'অ':
+      return U"A";
+    case U'আ':
+      return U"Av";
+    case U'ই':
+      return U"B";
+    case U'ঈ':
+      return U"C";
+    case U'উ':
+      return U"D";
+    case U'ঊ':
+      return U"E";
+    case U'ঋ':
+      return U"F";
+    case U'এ':
+      return U"G";
+    case U'ঐ':
+      return U"H";
+    case U'ও':
+      return U"I";
+    case U'ঔ':
+      return U"J";
+    default:
+      return {};
+  }
+}
+
+// ু ূ ৃ in their shapes, the ligatures গু শু হু হৃ and ্তু, and the vowels.
+void vowel_signs(const std::u32string& t, std::u32string& o) {
+  o.clear();
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    const char32_t next = at(t, i + 1);
+    if (next == U'ু' && (c == U'গ' || c == U'শ' || c == U'হ')) {
+      o += c == U'গ' ? U'\u00B8' : c == U'শ' ? U'\u00EF' : U'\u00FB';  // ¸ ï û
+      ++i;
+    } else if (c == virama && next == U'ত' && at(t, i + 2) == U'ু') {
+      o += virama;
+      o += U'\u2018';  // ‘
+      i += 2;
+    } else if (c == U'হ' && next == U'ৃ') {
+      o += U'\u00FC';  // ü
+      ++i;
+    } else if (c == U'ু') {
+      o += u_glyph(o);
+    } else if (c == U'ূ') {
+      o += uu_glyph(o);
+    } else if (c == U'ৃ') {
+      o += !o.empty() && base_line_right(o.back()) ? U'\u201E' : U'\u2026';  // „ …
+    } else if (const auto glyph = vowel_glyph(c); !glyph.empty()) {
+      o += glyph;
+    } else {
+      o += c;
+    }
+  }
+}
+
+// ্র drawn after (or with) the letter it follows.
+void ra_phala(std::u32string& o) {
+  if (o.empty()) {
+    o += U'\u00AA';  // ª
+    return;
+  }
+  const char32_t base = o.back();
+  const bool after_virama = o.size() >= 2 && o[o.size() - 2] == virama;
+  switch (base) {
+    case U'ক':
+      o.back() = after_virama ? U'\u0152' : U'\u00B5';  // Œ µ
+      return;
+    case U'গ':
+    case U'প':
+      o += U'\u00D6';  // Ö
+      return;
+    case U'ত':
+      if (!after_virama) {
+        o.back() = U'\u00CE';  // Î
+      } else if (o.size() >= 3 && (o[o.size() - 3] == U'ক' || o[o.size() - 3] == U'ত')) {
+        o += U'\u00AB';  // «
+      } else {
+        o.back() = U'\u00BF';  // ¿
+      }
+      return;
+    case U'ফ':
+      o += U'\u00AB';  // «
+      return;
+    case U'ভ':
+      o.back() = after_virama ? U'\u00A3' : U'\u00E5';  // £ å
+      return;
+    default:
+      o += U'\u00AA';  // ª
+  }
+}
+
+char32_t sign_or_digit_glyph(char32_t c) {
+  if (c >= U'০' && c <= U'৯') return U'0' + (c - U'০');
+  switch (c) {
+    case U'৳':
+      return U'$';
+    case U'।':
+      return U'|';
+    case U'॥':
+      return U'\\';
+    case U'ৎ':
+      return U'r';
+    case U'ং':
+      return U's';
+    case U'ঃ':
+      return U't';
+    case U'ঁ':
+      return U'u';
+    default:
+      return c;
+  }
+}
+
+// ্য, the visible hasant, the ra-phala, digits and signs.
+void phalas_and_signs(const std::u32string& t, std::u32string& o) {
+  o.clear();
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    const char32_t next = at(t, i + 1);
+    if (c == virama && next == U'য') {
+      o += U'\u00A8';  // ¨
+      ++i;
+    } else if (c == virama && next == zwnj) {
+      o += U'&';
+      ++i;
+    } else if (c == virama && next == U'র') {
+      ra_phala(o);
+      ++i;
+    } else {
+      o += sign_or_digit_glyph(c);
+    }
+  }
+}
+
+char32_t half_form(char32_t c) {
+  switch (c) {
+    case U'ম':
+      return U'\u00A4';  // ¤
+    case U'ষ':
+      return U'\u00AE';  // ®
+    case U'চ':
+      return U'\u201D';  // ”
+    case U'ঙ':
+      return U'\u2022';  // •
+    case U'স':
+      return U'\u00AF';  // ¯
+    default:
+      return 0;
+  }
+}
+
+// Conjunct glyphs, then the half forms before ্. The conjunct table is applied
+// entry by entry; its sequences alternate letter and ্, so each entry can only
+// match inside a run "x ্ x ্ … x", and runs are rewritten one at a time. A run
+// of two letters holds at most one entry, found directly.
+void conjuncts(const std::u32string& t, std::u32string& o) {
+  const auto& table = bijoy::tables();
+  o.clear();
+  const auto emit = [&](char32_t c) {
+    if (c == virama && !o.empty()) {
+      if (const char32_t half = half_form(o.back()); half != 0) o.back() = half;
+    }
+    o += c;
+  };
+  const std::size_t n = t.size();
+  std::u32string run;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char32_t c = t[i];
+    if (c == virama || i + 2 >= n || t[i + 1] != virama || t[i + 2] == virama) {
+      emit(c);
+      continue;
+    }
+    std::size_t last = i + 2;
+    while (last + 2 < n && t[last + 1] == virama && t[last + 2] != virama) last += 2;
+    if (last == i + 2) {
+      const auto hit = table.conjunct_pairs.find(bijoy::Tables::pair_key(c, t[i + 2]));
+      if (hit != table.conjunct_pairs.end()) {
+        emit(hit->second);
+      } else {
+        emit(c);
+        emit(virama);
+        emit(t[i + 2]);
+      }
+    } else {
+      run.assign(t, i, last - i + 1);
+      for (const auto& entry : table.conjuncts) {
+        if (run.size() < entry.unicode.size()) continue;
+        run = bijoy::replace(run, entry.unicode, std::u32string_view(&entry.glyph, 1));
+      }
+      for (const char32_t r : run) emit(r);
+    }
+    i = last;
+  }
+}
+
+char32_t ba_phala(const std::u32string& o) {
+  const char32_t b = o.empty() ? 0 : o.back();
+  if (b == 0) return U'\u00A1';  // ¡
+  if (std::u32string_view(U"দনমষস\u00A4\u00AE\u00AF\u0161\u2122").find(b) !=
+      std::u32string_view::npos)
+    return U'^';
+  if (b == U'গ' || b == U'প' || b == U'শ') return U'\u00A6';  // ¦
+  if (b == U'ধ' || b == U'ব' || b == U'হ') return U'\u0178';  // Ÿ
+  return U'\u00A1';                                           // ¡
+}
+
+char32_t ma_phala(const std::u32string& o) {
+  const char32_t b = o.empty() ? 0 : o.back();
+  if (b != 0 && std::u32string_view(U"\u00A4\u00AE\u00AF\u0161\u201D\u203A\u2122").find(b) !=
+                    std::u32string_view::npos)
+    return U'\u00A7';  // §
+  if (b == U'\u2022') return U'g';
+  return U'\u00A5';  // ¥
+}
+
+// The glyph of ্ followed by `next` (ভ ত থ ক, or the ব, ম and ল phalas drawn
+// after the text `o`), or 0 when ্ `next` has no glyph of its own.
+char32_t phala_glyph(const std::u32string& o, char32_t next) {
+  switch (next) {
+    case U'ভ':
+      return U'\u00A2';  // ¢
+    case U'ত':
+      return U'\u2014';  // —
+    case U'থ':
+      return U'\u2019';  // ’
+    case U'ক':
+      return U'\u2039';  // ‹
+    case U'ব':
+      return ba_phala(o);
+    case U'ম':
+      return ma_phala(o);
+    case U'ল':
+      return !o.empty() && base_line_right(o.back()) ? U'\u2212' : U'\u00AC';  // − ¬
+    default:
+      return 0;
+  }
+}
+
+char32_t na_half(char32_t after) {
+  switch (after) {
+    case U'ত':
+    case U'থ':
+    case U'ব':
+    case U'ল':
+    case U'\u2018':      // ‘
+    case U'\u00BF':      // ¿
+      return U'\u0161';  // š
+    case U'ন':
+    case U'ম':
+      return U'b';
+    default:
+      return U'\u203A';  // ›
+  }
+}
+
+// দ্ and ন্ in the shape that suits the letter after them, then the phalas that
+// follow ্: ভ ত থ ক, ব, ম, ল.
+void half_letters_and_phalas(const std::u32string& t, std::u32string& o) {
+  o.clear();
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    const char32_t next = at(t, i + 1);
+    if (c == U'দ' && next == virama) {
+      o += at(t, i + 2) == U'গ' ? U'\u02DC' : U'\u2122';  // ˜ ™
+    } else if (c == U'ন' && next == virama) {
+      o += i + 2 < t.size() ? na_half(t[i + 2]) : U'\u203A';
+    } else if (const char32_t glyph = c == virama ? phala_glyph(o, next) : 0; glyph != 0) {
+      o += glyph;
+      ++i;
+    } else {
+      o += c;
+    }
+  }
+}
+
+// ্ণ and ্ন, the consonant letters, dropping the joiners and viramas left, and
+// the জু shape (Rz drawn as Ry).
+void letters(const std::u32string& t, std::u32string& o) {
+  const auto& table = bijoy::tables();
+  o.clear();
+  const auto emit = [&](char32_t c) {
+    if (c == U'z' && !o.empty() && o.back() == U'R') c = U'y';
+    o += c;
+  };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    const char32_t next = at(t, i + 1);
+    if (c == virama && next == U'ণ') {
+      emit(U'\u00E8');  // è
+      ++i;
+    } else if (c == virama && next == U'ন') {
+      emit(U'\u0153');  // œ
+      ++i;
+    } else if (const char32_t letter = table.consonant(c); letter != 0) {
+      emit(letter);
+    } else if (!is_joiner_or_virama(c)) {
+      emit(c);
+    }
+  }
+}
+
+void convert(std::string_view text, std::u32string& a, std::u32string& b, std::string& out) {
+  legacy::decode_utf8(text, a);
+  compose_and_split(a, b);
+  move_pre_base_signs(b, a);
+  reph_and_e(a, b);
+  vowel_signs(b, a);
+  phalas_and_signs(a, b);
+  conjuncts(b, a);
+  half_letters_and_phalas(a, b);
+  letters(b, a);
+  legacy::append_utf8(out, a);
+}
+
+}  // namespace
+
+std::string unicode_to_bijoy(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::u32string a;
+  std::u32string b;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = bijoy::unicode_piece_end(text, from, bijoy::piece_bytes);
+    convert(text.substr(from, end - from), a, b, out);
+    from = end;
+  }
+  return out;
+}
+
+}  // namespace varnel::previous
