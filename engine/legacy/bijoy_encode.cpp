@@ -35,8 +35,8 @@ bool is_pre_base_sign(char32_t c) { return c == U'ি' || c == U'ে' || c == U'
 char32_t at(const std::u32string& t, std::size_t i) { return i < t.size() ? t[i] : 0; }
 
 // True when `o` ends with `tail`.
-bool ends_with(const std::u32string& o, std::u32string_view tail) {
-  return o.size() >= tail.size() && std::u32string_view(o).substr(o.size() - tail.size()) == tail;
+bool ends_with(std::u32string_view o, std::u32string_view tail) {
+  return o.size() >= tail.size() && o.substr(o.size() - tail.size()) == tail;
 }
 
 // Decodes `text` into `o` (each ill-formed sequence becomes U+FFFD) while
@@ -141,24 +141,29 @@ void move_pre_base_signs(const std::u32string& t, std::u32string& o) {
 
 // Writes the reph glyph after the cluster that র্ stands before, and draws ে and
 // ৈ in their word-initial shape at the start and after white space.
+// Writes into `o` through a pointer: র্ gives at most the reph glyph, so the
+// text never grows.
 void reph_and_e(const std::u32string& t, std::u32string& o) {
-  o.clear();
+  o.resize(t.size());
+  char32_t* const begin = o.data();
+  char32_t* w = begin;
   const auto emit = [&](char32_t c) {
     if (c == U'ে' || c == U'ৈ') {
-      const char32_t prev = o.empty() ? 0 : o.back();
+      const char32_t prev = w == begin ? 0 : w[-1];
       const bool initial =
-          o.empty() || prev == U'\t' || prev == U'\n' || prev == U'\r' || prev == U' ';
+          w == begin || prev == U'\t' || prev == U'\n' || prev == U'\r' || prev == U' ';
       if (c == U'ে') {
         c = initial ? U'\u2020' : U'\u2021';  // † ‡
       } else {
         c = initial ? U'\u02C6' : U'\u2030';  // ˆ ‰
       }
     }
-    o += c;
+    *w++ = c;
   };
   const std::size_t n = t.size();
   if (n < 3) {
     for (const char32_t c : t) emit(c);
+    o.resize(static_cast<std::size_t>(w - begin));
     return;
   }
   bool reph = false;
@@ -187,6 +192,7 @@ void reph_and_e(const std::u32string& t, std::u32string& o) {
       reph = false;
     }
   }
+  o.resize(static_cast<std::size_t>(w - begin));
 }
 
 bool in_ra_list(char32_t c) {
@@ -197,21 +203,21 @@ bool in_la_list(char32_t c) {
 }
 
 // The three characters before a sign are `list letter`, ্, `base`.
-bool phala_cluster(const std::u32string& o, char32_t base, bool (*in_list)(char32_t)) {
+bool phala_cluster(std::u32string_view o, char32_t base, bool (*in_list)(char32_t)) {
   const std::size_t n = o.size();
   return n >= 3 && o[n - 1] == base && o[n - 2] == virama && in_list(o[n - 3]);
 }
 
 // ু and ূ under ল or র take the shape that leans on the cluster when the ল or
 // র is the phala of one of the clusters drawn that way (or র stands alone).
-bool leaning_shape(const std::u32string& o) {
+bool leaning_shape(std::u32string_view o) {
   const char32_t base = o.back();
   if (base == U'ল') return phala_cluster(o, U'ল', in_la_list) || ends_with(o, U"স্প্ল");
   return phala_cluster(o, U'র', in_ra_list) || ends_with(o, U"ন্দ্র") || ends_with(o, U"ম্প্র") ||
          ends_with(o, U"ষ্প্র") || ends_with(o, U"স্প্র") || o.size() < 2 || o[o.size() - 2] != virama;
 }
 
-char32_t u_glyph(const std::u32string& o) {
+char32_t u_glyph(std::u32string_view o) {
   if (o.empty()) return U'z';
   const char32_t base = o.back();
   if (!base_line_right(base)) return base == U'\u09DC' || base == U'\u09DD' ? U'\u2013' : U'z';
@@ -220,7 +226,7 @@ char32_t u_glyph(const std::u32string& o) {
   return U'y';
 }
 
-char32_t uu_glyph(const std::u32string& o) {
+char32_t uu_glyph(std::u32string_view o) {
   if (o.empty() || !base_line_right(o.back())) return U'\u201A';  // ‚
   const char32_t base = o.back();
   if (base == U'ল' || base == U'র') return leaning_shape(o) ? U'\u0192' : U'~';  // ƒ
@@ -266,33 +272,44 @@ std::u32string_view vowel_glyph(char32_t c) {
 }
 
 // ু ূ ৃ in their shapes, the ligatures গু শু হু হৃ and ্তু, and the vowels.
+// Writes into `o` through a pointer: no rule gives more than two characters
+// for one (আ: Av).
 void vowel_signs(const std::u32string& t, std::u32string& o) {
-  o.clear();
+  o.resize(2 * t.size());
+  char32_t* const begin = o.data();
+  char32_t* w = begin;
+  const auto written = [&] {
+    return std::u32string_view(begin, static_cast<std::size_t>(w - begin));
+  };
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char32_t c = t[i];
     const char32_t next = at(t, i + 1);
     if (next == U'ু' && (c == U'গ' || c == U'শ' || c == U'হ')) {
-      o += c == U'গ' ? U'\u00B8' : c == U'শ' ? U'\u00EF' : U'\u00FB';  // ¸ ï û
+      *w++ = c == U'গ' ? U'\u00B8' : c == U'শ' ? U'\u00EF' : U'\u00FB';  // ¸ ï û
       ++i;
     } else if (c == virama && next == U'ত' && at(t, i + 2) == U'ু') {
-      o += virama;
-      o += U'\u2018';  // ‘
+      *w++ = virama;
+      *w++ = U'\u2018';  // ‘
       i += 2;
     } else if (c == U'হ' && next == U'ৃ') {
-      o += U'\u00FC';  // ü
+      *w++ = U'\u00FC';  // ü
       ++i;
     } else if (c == U'ু') {
-      o += u_glyph(o);
+      const char32_t glyph = u_glyph(written());
+      *w++ = glyph;
     } else if (c == U'ূ') {
-      o += uu_glyph(o);
+      const char32_t glyph = uu_glyph(written());
+      *w++ = glyph;
     } else if (c == U'ৃ') {
-      o += !o.empty() && base_line_right(o.back()) ? U'\u201E' : U'\u2026';  // „ …
+      *w = w != begin && base_line_right(w[-1]) ? U'\u201E' : U'\u2026';  // „ …
+      ++w;
     } else if (const auto glyph = vowel_glyph(c); !glyph.empty()) {
-      o += glyph;
+      for (const char32_t g : glyph) *w++ = g;
     } else {
-      o += c;
+      *w++ = c;
     }
   }
+  o.resize(static_cast<std::size_t>(w - begin));
 }
 
 // ্র drawn after (or with) the letter it follows.
