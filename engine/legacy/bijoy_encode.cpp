@@ -71,6 +71,12 @@ void decode_compose_and_split(std::string_view text, std::u32string& o) {
       ++i;
       continue;
     }
+    // The Bengali block, most of the text: E0 A6 xx and E0 A7 xx.
+    if (b == 0xE0 && i + 2 < n && (s[i + 1] & 0xFE) == 0xA6 && (s[i + 2] & 0xC0) == 0x80) {
+      put(char32_t{0x0980} + ((s[i + 1] & 0x01u) << 6) + (s[i + 2] & 0x3Fu));
+      i += 3;
+      continue;
+    }
     // Well-formed two- and three-byte sequences here; anything else (four
     // bytes, or any fault) is left to the shared decoder.
     if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
@@ -576,6 +582,11 @@ void letters(const std::u32string& t, std::string& out) {
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char32_t c = t[i];
+    if (c < 0x80) {  // most glyphs
+      last = c == U'z' && last == U'R' ? U'y' : c;
+      *p++ = static_cast<char>(last);
+      continue;
+    }
     const char32_t next = at(t, i + 1);
     if (c == virama && next == U'ণ') {
       emit(U'\u00E8');  // è
