@@ -6,6 +6,7 @@
 // occurrence, and each looks only at text already rewritten to its left and at
 // text not yet reached to its right.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -240,7 +241,7 @@ char32_t uu_glyph(std::u32string_view o) {
 }
 
 // The glyphs of the vowels and vowel signs drawn after their letter.
-std::u32string_view vowel_glyph(char32_t c) {
+constexpr std::u32string_view vowel_glyph(char32_t c) {
   switch (c) {
     case U'া':
       return U"v";
@@ -278,6 +279,15 @@ std::u32string_view vowel_glyph(char32_t c) {
 }
 
 // ু ূ ৃ in their shapes, the ligatures গু শু হু হৃ and ্তু, and the vowels.
+// The characters of the Bengali block (by code point - U+0980) that the vowel
+// sign step rewrites or looks past; it copies every other character.
+constexpr std::array<bool, 128> vowel_step_chars = [] {
+  std::array<bool, 128> a{};
+  for (char32_t c = U'\u0980'; c < U'\u0A00'; ++c) a[c - U'\u0980'] = !vowel_glyph(c).empty();
+  for (const char32_t c : std::u32string_view(U"গশহ\u09CDুূৃ")) a[c - U'\u0980'] = true;
+  return a;
+}();
+
 // Writes into `o` through a pointer: no rule gives more than two characters
 // for one (আ: Av).
 void vowel_signs(const std::u32string& t, std::u32string& o) {
@@ -289,6 +299,10 @@ void vowel_signs(const std::u32string& t, std::u32string& o) {
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char32_t c = t[i];
+    if (c - U'\u0980' >= 128 || !vowel_step_chars[c - U'\u0980']) {
+      *w++ = c;
+      continue;
+    }
     const char32_t next = at(t, i + 1);
     if (next == U'ু' && (c == U'গ' || c == U'শ' || c == U'হ')) {
       *w++ = c == U'গ' ? U'\u00B8' : c == U'শ' ? U'\u00EF' : U'\u00FB';  // ¸ ï û
@@ -354,7 +368,7 @@ void ra_phala(std::u32string& o) {
   }
 }
 
-char32_t sign_or_digit_glyph(char32_t c) {
+constexpr char32_t sign_or_digit_glyph(char32_t c) {
   if (c >= U'০' && c <= U'৯') return U'0' + (c - U'০');
   switch (c) {
     case U'৳':
@@ -379,8 +393,17 @@ char32_t sign_or_digit_glyph(char32_t c) {
 // ্য, the visible hasant, the ra-phala, digits and signs.
 // True for the characters that phalas_and_signs rewrites or looks past; it
 // copies every other character as it stands.
+constexpr std::array<bool, 128> phala_step_chars = [] {
+  std::array<bool, 128> a{};
+  for (char32_t c = U'\u0980'; c < U'\u0A00'; ++c) {
+    a[c - U'\u0980'] = c == virama || sign_or_digit_glyph(c) != c;
+  }
+  return a;
+}();
+
 bool phala_or_sign(char32_t c) {
-  return c >= U'\u0964' && c < U'\u0A00' && (c == virama || sign_or_digit_glyph(c) != c);
+  if (c - U'\u0980' < 128) return phala_step_chars[c - U'\u0980'];
+  return c == U'\u0964' || c == U'\u0965';  // । ॥
 }
 
 void phalas_and_signs(const std::u32string& t, std::u32string& o) {
