@@ -610,6 +610,14 @@ void letters(const std::u32string& t, std::string& out) {
       *p++ = static_cast<char>(last);
       continue;
     }
+    if (c != virama && c - U'\u0980' < 128) {  // a letter drawn as one byte
+      const char32_t letter = table.consonants[c - U'\u0980'];
+      if (letter != 0 && letter < 0x80) {
+        last = letter == U'z' && last == U'R' ? U'y' : letter;
+        *p++ = static_cast<char>(last);
+        continue;
+      }
+    }
     const char32_t next = at(t, i + 1);
     if (c == virama && next == U'ণ') {
       emit(U'\u00E8');  // è
