@@ -107,7 +107,7 @@ void decode_compose_and_split(std::string_view text, std::u32string& o) {
 // ends it. A sign with nothing before it, or met while another is still
 // travelling, is kept where it stands rather than lost.
 void move_pre_base_signs(const std::u32string& t, std::u32string& o) {
-  o.assign(t.size(), 0);
+  o.resize(t.size());  // every place is written below
   std::size_t w = t.size();
   const auto put = [&](char32_t c) {
     o[--w] = c == U'\u201C' ? U'\u00D2' : c == U'\u201D' ? U'\u00D3' : c;
@@ -666,12 +666,18 @@ std::size_t unicode_piece_end(std::string_view text, std::size_t from, std::size
 std::string unicode_to_bijoy(std::string_view text, std::size_t piece_size) {
   std::string out;
   out.reserve(text.size());
-  std::u32string a;
-  std::u32string b;
+  // The steps' texts are kept from call to call on a thread (a stream
+  // converts piece by piece), unless a long piece has made them large.
+  thread_local std::u32string a;
+  thread_local std::u32string b;
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = unicode_piece_end(text, from, piece_size);
     convert(text.substr(from, end - from), a, b, out);
     from = end;
+  }
+  if (a.capacity() + b.capacity() > 4 * piece_bytes) {
+    std::u32string().swap(a);
+    std::u32string().swap(b);
   }
   return out;
 }
