@@ -375,20 +375,11 @@ char* convert(std::string_view text, char* out) {
       ++i;
       continue;
     }
-    if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
-      read(i, (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu));
-      i += 2;
+    char32_t c;
+    if (const std::size_t length = legacy::read_short(s, i, n, c)) {
+      read(i, c);
+      i += length;
       continue;
-    }
-    if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      const char32_t c =
-          (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-        read(i, c);
-        i += 3;
-        continue;
-      }
     }
     // Four bytes, or ill-formed: the shared decoder reads the rest.
     for (const char32_t c : utf8::decode(text.substr(i))) reader.read<true>(c);

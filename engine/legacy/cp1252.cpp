@@ -45,23 +45,15 @@ Cp1252Encoded cp1252_encode(std::string_view text, char32_t also, unsigned char 
   std::size_t i = 0, position = 0;
   for (; i < n; ++position) {
     const unsigned char b = s[i];
-    char32_t c;
     if (b < 0x80) {
       *p++ = static_cast<char>(b);
       ++i;
       continue;
     }
-    if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
-      c = (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu);
-      i += 2;
-    } else if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-               (s[i + 2] & 0xC0) == 0x80) {
-      c = (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
-      i += 3;
-    } else {
-      break;
-    }
+    char32_t c;
+    const std::size_t length = legacy::read_short(s, i, n, c);
+    if (length == 0) break;
+    i += length;
     const auto byte = byte_of(c);
     if (!byte) return fail(position, c);
     *p++ = static_cast<char>(*byte);

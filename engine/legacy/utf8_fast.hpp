@@ -56,6 +56,27 @@ inline void append_utf8(std::string& out, std::u32string_view text) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// Reads the well-formed one-, two- or three-byte sequence at s[i] (of n
+// bytes) into `c` and returns its length; 0 for anything else (four bytes, or
+// any fault), which callers leave to the shared decoder.
+inline std::size_t read_short(const unsigned char* s, std::size_t i, std::size_t n, char32_t& c) {
+  const unsigned char b = s[i];
+  if (b < 0x80) {
+    c = b;
+    return 1;
+  }
+  if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+    c = (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu);
+    return 2;
+  }
+  if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
+      (s[i + 2] & 0xC0) == 0x80) {
+    c = (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
+    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return 3;
+  }
+  return 0;
+}
+
 // Decodes `text` into `out` (replacing its contents); each ill-formed
 // sequence becomes U+FFFD, as utf8::decode does.
 inline void decode_utf8(std::string_view text, std::u32string& out) {
@@ -72,20 +93,11 @@ inline void decode_utf8(std::string_view text, std::u32string& out) {
     }
     // Well-formed two- and three-byte sequences here; anything else (four
     // bytes, or any fault) is left to the shared decoder.
-    if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
-      out[w++] = (char32_t{b & 0x1Fu} << 6) | (s[i + 1] & 0x3Fu);
-      i += 2;
+    char32_t c;
+    if (const std::size_t length = read_short(s, i, n, c)) {
+      out[w++] = c;
+      i += length;
       continue;
-    }
-    if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      const char32_t c =
-          (char32_t{b & 0x0Fu} << 12) | (char32_t{s[i + 1] & 0x3Fu} << 6) | (s[i + 2] & 0x3Fu);
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-        out[w++] = c;
-        i += 3;
-        continue;
-      }
     }
     const std::u32string rest = utf8::decode(text.substr(i));
     out.resize(w);
