@@ -25,6 +25,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/text_input.hpp"
+#include "common/spill_buffer.hpp"
 #include "common/utf8.hpp"
 #include "engine/legacy/stream.hpp"
 
@@ -192,17 +193,14 @@ class Output {
     bool ok = true;
     if (fd_ >= 0) {
       ok = write_all(fd_, data);
-    } else if (spill_ == nullptr && held_.size() + data.size() <= hold_) {
-      held_ += data;
+    } else if (!held_.spilled() && held_.in_memory().size() + data.size() <= hold_) {
+      held_.append(data);
     } else {
-      if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
+      ok = held_.spill(data);
+      if (!ok && !held_.spilled()) {
         why = std::string("cannot hold the output in a temporary file: ") + std::strerror(errno);
         return false;
       }
-      ok = std::fwrite(held_.data(), 1, held_.size(), spill_) == held_.size() &&
-           std::fwrite(data.data(), 1, data.size(), spill_) == data.size();
-      held_.clear();
-      held_.shrink_to_fit();
     }
     data.clear();
     if (!ok) why = describe_write_failure();
@@ -245,8 +243,6 @@ class Output {
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
-    if (spill_ != nullptr) std::fclose(spill_);
-    spill_ = nullptr;
     held_.clear();
   }
 
@@ -260,17 +256,10 @@ class Output {
 
   bool commit_stdout(std::string& why) {
     bool ok = true;
-    if (spill_ != nullptr) {
-      ok = std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0;
-      std::string block(kBlock, '\0');
-      while (ok) {
-        const std::size_t n = std::fread(block.data(), 1, block.size(), spill_);
-        if (n == 0) break;
-        ok = write_all(STDOUT_FILENO, std::string_view(block).substr(0, n));
-      }
-      ok = ok && !std::ferror(spill_);
+    if (held_.spilled()) {
+      ok = held_.read_back([](std::string_view block) { return write_all(STDOUT_FILENO, block); });
     } else {
-      ok = write_all(STDOUT_FILENO, held_);
+      ok = write_all(STDOUT_FILENO, held_.in_memory());
     }
     if (!ok) why = describe_write_failure();
     discard();
@@ -282,8 +271,7 @@ class Output {
   int fd_ = -1;       // where the bytes go as they come
   bool straight_ = false;
   std::size_t hold_ = 0;
-  std::string held_;
-  std::FILE* spill_ = nullptr;
+  SpillBuffer held_;
 };
 
 struct Job {

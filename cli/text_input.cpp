@@ -122,48 +122,33 @@ std::optional<std::size_t> Utf8Check::finish() {
 HeldOutput::~HeldOutput() { drop(); }
 
 bool HeldOutput::add(std::string_view text) {
-  if (spill_ == nullptr && held_.size() + text.size() <= in_memory_) {
+  if (!held_.spilled() && held_.in_memory().size() + text.size() <= in_memory_) {
     held_.append(text);
     return true;
   }
-  if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
+  if (!held_.spill(text)) {
     std::fprintf(stderr, "varnel: cannot hold the output in a temporary file: %s\n",
                  std::strerror(errno));
     return false;
   }
-  if (std::fwrite(held_.data(), 1, held_.size(), spill_) != held_.size() ||
-      std::fwrite(text.data(), 1, text.size(), spill_) != text.size()) {
-    std::fprintf(stderr, "varnel: cannot hold the output in a temporary file: %s\n",
-                 std::strerror(errno));
-    return false;
-  }
-  held_.clear();
   return true;
 }
 
 bool HeldOutput::release() {
-  bool ok = true;
-  if (spill_ != nullptr) {
-    ok = std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0;
-    char block[1 << 16];
-    for (std::size_t n; ok && (n = std::fread(block, 1, sizeof block, spill_)) > 0;) {
-      std::fwrite(block, 1, n, stdout);
-    }
-    ok = ok && std::ferror(spill_) == 0;
-    if (!ok) {
-      std::fprintf(stderr, "varnel: cannot read the held output back: %s\n", std::strerror(errno));
-    }
+  const bool ok = held_.read_back([](std::string_view block) {
+    std::fwrite(block.data(), 1, block.size(), stdout);
+    return true;
+  });
+  if (!ok) {
+    std::fprintf(stderr, "varnel: cannot read the held output back: %s\n", std::strerror(errno));
   }
-  std::fwrite(held_.data(), 1, held_.size(), stdout);
+  const std::string_view rest = held_.in_memory();
+  std::fwrite(rest.data(), 1, rest.size(), stdout);
   drop();
   return ok;
 }
 
-void HeldOutput::drop() {
-  held_.clear();
-  if (spill_ != nullptr) std::fclose(spill_);
-  spill_ = nullptr;
-}
+void HeldOutput::drop() { held_.clear(); }
 
 void print_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);

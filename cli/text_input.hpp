@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/spill_buffer.hpp"
+
 namespace varnel::cli {
 
 // Prints "varnel: WHAT is not valid UTF-8 (byte N)" and returns false when
@@ -78,8 +80,7 @@ class HeldOutput {
 
  private:
   std::size_t in_memory_;
-  std::string held_;
-  std::FILE* spill_ = nullptr;
+  SpillBuffer held_;
 };
 
 // Writes `text` and a line feed to standard output.

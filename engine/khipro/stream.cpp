@@ -23,10 +23,7 @@ constexpr std::size_t kStepsPerCheckpoint = 1 << 14;
 
 ConvertStream::ConvertStream(const InputMethod& im, std::size_t margin, std::size_t batch,
                              std::size_t held_in_memory)
-    : im_(im),
-      margin_(margin),
-      batch_(std::max<std::size_t>(batch, 1)),
-      held_in_memory_(held_in_memory) {}
+    : im_(im), margin_(margin), batch_(std::max<std::size_t>(batch, 1)), aside_(held_in_memory) {}
 
 ConvertStream::~ConvertStream() { reset(); }
 
@@ -55,16 +52,11 @@ bool ConvertStream::finish(const Sink& sink) {
   if (!over_) keys_ += utf8::decode(tail_);
   tail_.clear();
   advance(true);
-  bool ok = !failed_;
-  if (spill_ != nullptr) {
-    ok = ok && std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0;
-    char block[1 << 16];
-    for (std::size_t got; ok && (got = std::fread(block, 1, sizeof block, spill_)) > 0;) {
-      sink(std::string_view(block, got));
-    }
-    ok = ok && std::ferror(spill_) == 0;
-  }
-  sink(aside_);
+  const bool ok = !aside_.failed() && aside_.read_back([&sink](std::string_view block) {
+    sink(block);
+    return true;
+  });
+  sink(aside_.in_memory());
   if (run_) sink(utf8::encode(run_->buf));
   reset();
   return ok;
@@ -169,33 +161,24 @@ void ConvertStream::set_aside() {
   for (const auto& [name, at] : run.marks) low = std::min(low, at);
   if (low < margin_ + batch_) return;
   const std::size_t count = low - margin_;
-  for (std::size_t i = 0; i < count; ++i) utf8::append(aside_, run.buf[i]);
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) utf8::append(text, run.buf[i]);
   run.buf.erase(0, count);
   run.cursor -= count;
   for (auto& [name, at] : run.marks) at -= count;
   aside_chars_ += count;
-  if (aside_.size() < held_in_memory_ || failed_) return;
-  if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
-    failed_ = true;
-    return;
-  }
-  if (std::fwrite(aside_.data(), 1, aside_.size(), spill_) != aside_.size()) failed_ = true;
-  aside_.clear();
+  aside_.append(text);
 }
 
 void ConvertStream::put_back() {
   std::string text;
-  if (spill_ != nullptr) {
-    if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0) failed_ = true;
-    char block[1 << 16];
-    for (std::size_t got; !failed_ && (got = std::fread(block, 1, sizeof block, spill_)) > 0;) {
-      text.append(block, got);
-    }
-    if (std::ferror(spill_)) failed_ = true;
-    std::fclose(spill_);
-    spill_ = nullptr;
+  if (!aside_.failed()) {
+    aside_.read_back([&text](std::string_view block) {
+      text += block;
+      return true;
+    });
   }
-  text += aside_;
+  text += aside_.in_memory();
   aside_.clear();
   const std::u32string chars = utf8::decode(text);
   Run& run = *run_;
@@ -213,12 +196,9 @@ void ConvertStream::reset() {
   run_.reset();
   over_ = false;
   since_.clear();
-  aside_.clear();
-  if (spill_ != nullptr) std::fclose(spill_);
-  spill_ = nullptr;
+  aside_.reset();
   aside_chars_ = 0;
   may_set_aside_ = true;
-  failed_ = false;
 }
 
 }  // namespace varnel::khipro

@@ -14,13 +14,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/spill_buffer.hpp"
 #include "engine/khipro/input_method.hpp"
 #include "engine/khipro/run.hpp"
 
@@ -53,7 +53,7 @@ class ConvertStream {
   void reset();
 
   const InputMethod& im_;
-  std::size_t margin_, batch_, held_in_memory_;
+  std::size_t margin_, batch_;
   std::string tail_;     // bytes of a character cut off at the end of a piece
   std::u32string keys_;  // the keys from keys_base_ on
   std::size_t keys_base_ = 0;
@@ -63,11 +63,9 @@ class ConvertStream {
   std::optional<Run> run_;  // none until the initial entry is made
   bool over_ = false;       // the run has ended; no key changes it any more
   std::vector<Run::Change> since_;
-  std::string aside_;  // set-aside text (UTF-8), after what spill_ holds
-  std::FILE* spill_ = nullptr;
+  SpillBuffer aside_;            // set-aside text (UTF-8)
   std::size_t aside_chars_ = 0;  // characters set aside in all
   bool may_set_aside_ = true;
-  bool failed_ = false;
 };
 
 }  // namespace varnel::khipro

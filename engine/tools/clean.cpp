@@ -78,11 +78,7 @@ std::string clean(std::string_view text) {
 }
 
 CleanStream::CleanStream(Sink sink, std::size_t held_in_memory)
-    : sink_(std::move(sink)), held_in_memory_(held_in_memory) {}
-
-CleanStream::~CleanStream() {
-  if (spill_ != nullptr) std::fclose(spill_);
-}
+    : sink_(std::move(sink)), held_(held_in_memory) {}
 
 void CleanStream::feed(std::string_view bytes) {
   std::string joined;
@@ -167,16 +163,14 @@ void CleanStream::place(char32_t c) {
         flush();
       }
     } else {
-      if (spill_ != nullptr) {
+      if (held_.spilled()) {
         flush();
-        std::rewind(spill_);
-        char block[1 << 16];
-        for (std::size_t got; (got = std::fread(block, 1, sizeof block, spill_)) > 0;) {
-          sink_(std::string_view(block, got));
-        }
-        if (std::ferror(spill_)) failed_ = true;
+        held_.read_back([this](std::string_view block) {
+          sink_(block);
+          return true;
+        });
       }
-      out_ += held_;
+      out_ += held_.in_memory();
       if (held_space_) out_ += ' ';
       drop_held();
     }
@@ -187,25 +181,16 @@ void CleanStream::place(char32_t c) {
 }
 
 void CleanStream::hold(char32_t c) {
-  if (held_space_) held_ += ' ';
+  std::string bytes;
+  if (held_space_) bytes += ' ';
   held_space_ = c == U' ';
-  if (!held_space_) utf8::append(held_, c);
-  if (held_.size() < held_in_memory_ || failed_) return;
-  if (spill_ == nullptr && (spill_ = std::tmpfile()) == nullptr) {
-    failed_ = true;
-    return;
-  }
-  if (std::fwrite(held_.data(), 1, held_.size(), spill_) != held_.size()) failed_ = true;
-  held_.clear();
+  if (!held_space_) utf8::append(bytes, c);
+  held_.append(bytes);
 }
 
 void CleanStream::drop_held() {
   held_.clear();
   held_space_ = false;
-  if (spill_ != nullptr) {
-    std::fclose(spill_);
-    spill_ = nullptr;
-  }
 }
 
 void CleanStream::flush() {

@@ -2,10 +2,11 @@
 // punctuation, blank space at line ends.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "common/spill_buffer.hpp"
 
 namespace varnel {
 
@@ -28,7 +29,6 @@ class CleanStream {
  public:
   using Sink = std::function<void(std::string_view)>;
   explicit CleanStream(Sink sink, std::size_t held_in_memory = 1 << 20);
-  ~CleanStream();
   CleanStream(const CleanStream&) = delete;
   CleanStream& operator=(const CleanStream&) = delete;
 
@@ -37,7 +37,7 @@ class CleanStream {
   void finish();
   // True when white space could not be held in a temporary file (no space
   // left): the output lacks it from then on.
-  bool failed() const { return failed_; }
+  bool failed() const { return held_.failed(); }
   // True once anything has gone to the sink.
   bool wrote() const { return started_; }
 
@@ -50,7 +50,6 @@ class CleanStream {
   void flush();
 
   Sink sink_;
-  std::size_t held_in_memory_;
   std::string tail_;  // bytes of a character cut off at the end of a piece
   std::string out_;   // output gathered before it goes to the sink
   // One character of lookahead: a joiner stays only between two characters
@@ -65,10 +64,8 @@ class CleanStream {
   // was, or as its line feeds alone when it holds any) or the end (dropped).
   bool started_ = false;
   std::size_t line_feeds_ = 0;
-  std::string held_;            // white space held, without a final space
-  bool held_space_ = false;     // ... which is here
-  std::FILE* spill_ = nullptr;  // the start of the held white space, past the bound
-  bool failed_ = false;
+  SpillBuffer held_;         // white space held, without a final space
+  bool held_space_ = false;  // ... which is here
 };
 
 }  // namespace varnel
