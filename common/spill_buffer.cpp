@@ -18,7 +18,7 @@ bool SpillBuffer::spill(std::string_view more) {
     return false;
   }
   const bool ok = std::fwrite(memory_.data(), 1, memory_.size(), file_) == memory_.size() &&
-                  std::fwrite(more.data(), 1, more.size(), file_) == more.size();
+                  (more.empty() || std::fwrite(more.data(), 1, more.size(), file_) == more.size());
   const int error = errno;
   memory_.clear();
   memory_.shrink_to_fit();
