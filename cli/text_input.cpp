@@ -101,21 +101,14 @@ bool InputBlocks::read(std::string& block, std::size_t size, std::string& why) {
 }
 
 std::optional<std::size_t> Utf8Check::add(std::string_view bytes) {
-  std::string joined;
-  if (!tail_.empty()) {
-    joined.reserve(tail_.size() + bytes.size());
-    joined.append(tail_).append(bytes);
-    bytes = joined;
-  }
-  const std::size_t whole = utf8::complete_prefix(bytes);
-  if (const auto at = utf8::first_invalid(bytes.substr(0, whole))) return offset_ + *at;
-  offset_ += whole;
-  tail_.assign(bytes.substr(whole));
+  const std::string_view whole = pieces_.next(bytes);
+  if (const auto at = utf8::first_invalid(whole)) return offset_ + *at;
+  offset_ += whole.size();
   return std::nullopt;
 }
 
 std::optional<std::size_t> Utf8Check::finish() {
-  const auto at = utf8::first_invalid(tail_);
+  const auto at = utf8::first_invalid(pieces_.held());
   return at ? std::optional<std::size_t>(offset_ + *at) : std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/spill_buffer.hpp"
+#include "common/utf8.hpp"
 
 namespace varnel::cli {
 
@@ -57,8 +58,8 @@ class Utf8Check {
   std::optional<std::size_t> finish();
 
  private:
-  std::string tail_;
-  std::size_t offset_ = 0;  // of tail_
+  utf8::Pieces pieces_;
+  std::size_t offset_ = 0;  // of what pieces_ holds
 };
 
 // Output held back until the command knows its input is good: in memory up to

@@ -79,6 +79,16 @@ std::size_t complete_prefix(std::string_view bytes) {
   return n;
 }
 
+std::string_view Pieces::next(std::string_view bytes) {
+  if (!held_.empty()) {
+    joined_.assign(held_).append(bytes);
+    bytes = joined_;
+  }
+  const std::size_t whole = complete_prefix(bytes);
+  held_.assign(bytes.substr(whole));
+  return bytes.substr(0, whole);
+}
+
 std::size_t length(std::string_view text) {
   std::size_t count = 0;
   for (unsigned char b : text) {

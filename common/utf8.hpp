@@ -34,6 +34,23 @@ std::string encode(char32_t c);
 // last three bytes are left out.
 std::size_t complete_prefix(std::string_view bytes);
 
+// Pieces of a UTF-8 stream cut anywhere, handed on as runs of whole
+// characters: the bytes a character cut off at the end of a piece may still
+// need are held and put before the next piece.
+class Pieces {
+ public:
+  // What was held and `bytes`, up to their complete prefix; the rest is held.
+  // The view lives until the next call.
+  std::string_view next(std::string_view bytes);
+  // The bytes held back (at most three): what is left when the stream ends.
+  const std::string& held() const { return held_; }
+  void clear() { held_.clear(); }
+
+ private:
+  std::string held_;
+  std::string joined_;
+};
+
 // Number of code points in valid UTF-8 `text` (counts lead bytes).
 std::size_t length(std::string_view text);
 

@@ -28,29 +28,22 @@ ConvertStream::ConvertStream(const InputMethod& im, std::size_t margin, std::siz
 ConvertStream::~ConvertStream() { reset(); }
 
 void ConvertStream::feed(std::string_view bytes) {
-  std::string joined;
-  if (!tail_.empty()) {
-    joined.reserve(tail_.size() + bytes.size());
-    joined.append(tail_).append(bytes);
-    bytes = joined;
-  }
-  const std::size_t whole = utf8::complete_prefix(bytes);
+  const std::string_view whole = pieces_.next(bytes);
   if (!over_) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto n = static_cast<std::int32_t>(whole);
+    const auto* s = reinterpret_cast<const std::uint8_t*>(whole.data());
+    const auto n = static_cast<std::int32_t>(whole.size());
     for (std::int32_t i = 0; i < n;) {
       UChar32 c;
       U8_NEXT_OR_FFFD(s, i, n, c);
       keys_.push_back(static_cast<char32_t>(c));
     }
   }
-  tail_.assign(bytes.substr(whole));
   advance(false);
 }
 
 bool ConvertStream::finish(const Sink& sink) {
-  if (!over_) keys_ += utf8::decode(tail_);
-  tail_.clear();
+  if (!over_) keys_ += utf8::decode(pieces_.held());
+  pieces_.clear();
   advance(true);
   const bool ok = !aside_.failed() && aside_.read_back([&sink](std::string_view block) {
     sink(block);
@@ -190,7 +183,7 @@ void ConvertStream::put_back() {
 }
 
 void ConvertStream::reset() {
-  tail_.clear();
+  pieces_.clear();
   keys_.clear();
   keys_base_ = pos_ = steps_ = made_ = 0;
   run_.reset();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/spill_buffer.hpp"
+#include "common/utf8.hpp"
 #include "engine/khipro/input_method.hpp"
 #include "engine/khipro/run.hpp"
 
@@ -54,7 +55,7 @@ class ConvertStream {
 
   const InputMethod& im_;
   std::size_t margin_, batch_;
-  std::string tail_;     // bytes of a character cut off at the end of a piece
+  utf8::Pieces pieces_;
   std::u32string keys_;  // the keys from keys_base_ on
   std::size_t keys_base_ = 0;
   std::size_t pos_ = 0;     // keys consumed

@@ -81,29 +81,22 @@ CleanStream::CleanStream(Sink sink, std::size_t held_in_memory)
     : sink_(std::move(sink)), held_(held_in_memory) {}
 
 void CleanStream::feed(std::string_view bytes) {
-  std::string joined;
-  if (!tail_.empty()) {
-    joined.reserve(tail_.size() + bytes.size());
-    joined.append(tail_).append(bytes);
-    bytes = joined;
-  }
-  const std::size_t whole = utf8::complete_prefix(bytes);
-  const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const auto n = static_cast<std::int32_t>(whole);
+  const std::string_view whole = pieces_.next(bytes);
+  const auto* s = reinterpret_cast<const std::uint8_t*>(whole.data());
+  const auto n = static_cast<std::int32_t>(whole.size());
   for (std::int32_t i = 0; i < n;) {
     UChar32 c;
     U8_NEXT_OR_FFFD(s, i, n, c);
     if (!is_invisible(static_cast<char32_t>(c))) take(static_cast<char32_t>(c));
   }
-  tail_.assign(bytes.substr(whole));
   flush();
 }
 
 void CleanStream::finish() {
-  for (const char32_t c : utf8::decode(tail_)) {
+  for (const char32_t c : utf8::decode(pieces_.held())) {
     if (!is_invisible(c)) take(c);
   }
-  tail_.clear();
+  pieces_.clear();
   if (has_pending_) {
     // The last character: a joiner has nothing after it and goes.
     const char32_t c = pending_;

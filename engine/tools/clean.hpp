@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/spill_buffer.hpp"
+#include "common/utf8.hpp"
 
 namespace varnel {
 
@@ -50,8 +51,8 @@ class CleanStream {
   void flush();
 
   Sink sink_;
-  std::string tail_;  // bytes of a character cut off at the end of a piece
-  std::string out_;   // output gathered before it goes to the sink
+  utf8::Pieces pieces_;
+  std::string out_;  // output gathered before it goes to the sink
   // One character of lookahead: a joiner stays only between two characters
   // that are not white space.
   bool has_pending_ = false;

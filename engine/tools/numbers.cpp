@@ -317,27 +317,19 @@ std::string numbers(std::string_view text) {
 void NumbersStream::feed(std::string_view bytes, std::string& out) {
   append_bn_digits(out, bytes);
   if (!line_.empty()) return;
-  std::string joined;
-  if (!tail_.empty()) {
-    joined.reserve(tail_.size() + bytes.size());
-    joined.append(tail_).append(bytes);
-    bytes = joined;
-  }
   // A Bengali digit is three bytes of one character, so a piece that ends
   // where a character ends changes its digits alone.
-  const std::size_t whole = utf8::complete_prefix(bytes);
-  window_ += utf8::decode(detail::ascii_digits(bytes.substr(0, whole)));
-  tail_.assign(bytes.substr(whole));
+  window_ += utf8::decode(detail::ascii_digits(pieces_.next(bytes)));
   search(false);
 }
 
 void NumbersStream::finish(std::string& out) {
   if (line_.empty()) {
-    window_ += utf8::decode(detail::ascii_digits(tail_));
+    window_ += utf8::decode(detail::ascii_digits(pieces_.held()));
     search(true);
   }
   out += line_;
-  tail_.clear();
+  pieces_.clear();
   window_.clear();
 }
 

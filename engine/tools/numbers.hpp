@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/utf8.hpp"
+
 namespace varnel {
 
 // A date of the Bengali calendar: month index 0 (বৈশাখ) to 11 (চৈত্র),
@@ -53,7 +55,7 @@ class NumbersStream {
  private:
   void search(bool at_end);
 
-  std::string tail_;       // bytes of a character cut off at the end of a piece
+  utf8::Pieces pieces_;
   std::u32string window_;  // the text in ASCII digits from the next start to try
   char32_t before_ = 0;    // the character before window_ (none: 0)
   std::string line_;       // the date line, once found
