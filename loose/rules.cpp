@@ -1,5 +1,6 @@
 #include "loose/rules.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/utf8.hpp"
@@ -14,6 +15,7 @@ struct Row {
   std::string_view bengali;
   float cost;
   Context context = Context::Any;
+  std::string_view next = {};
 };
 
 constexpr Context C = Context::AfterConsonant;
@@ -90,6 +92,26 @@ constexpr Row kTable[] = {
     {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C}, {"", "্ব", 0.5f, C},
 };
 
+// English spelling: a vowel letter, one consonant and a silent e say the
+// vowel long (nice: নাইস, page: পেজ, home: হোম, tube: টিউব, theme: থিম);
+// a word may go on after the e (pipeline: পাইপলাইন). Each long vowel as a
+// vowel sign and, at the start of a word, as a vowel letter.
+struct LongVowel {
+  std::string_view roman;
+  std::string_view sign;
+  std::string_view letter;
+  float cost;
+};
+constexpr LongVowel kLongVowels[] = {
+    {"a", "েই", "এই", 0.6f}, {"a", "ে", "এ", 0.5f},  {"i", "াই", "আই", 0.4f}, {"o", "ো", "ও", 0.5f},
+    {"u", "িউ", "ইউ", 0.4f}, {"u", "ু", "উ", 0.5f},
+};
+// The consonants between, as English says them before an e.
+constexpr std::pair<std::string_view, std::string_view> kEnglishConsonants[] = {
+    {"b", "ব"}, {"c", "স"}, {"d", "ড"}, {"f", "ফ"}, {"g", "জ"}, {"k", "ক"}, {"l", "ল"}, {"m", "ম"},
+    {"n", "ন"}, {"p", "প"}, {"s", "স"}, {"s", "জ"}, {"t", "ট"}, {"v", "ভ"}, {"z", "জ"},
+};
+
 // The names of the English letters as Bengali writes them.
 constexpr std::string_view kLetterNames[26][3] = {
     {"এ"}, {"বি"}, {"সি"}, {"ডি"}, {"ই"}, {"এফ"}, {"জি"}, {"এইচ"}, {"আই"},
@@ -118,7 +140,19 @@ std::vector<std::uint8_t> labels_of(std::string_view bengali) {
 Rules make_rules() {
   std::vector<Rule> all;
   for (const Row& row : kTable) {
-    all.push_back(Rule{std::string(row.roman), labels_of(row.bengali), row.cost, row.context});
+    all.push_back(Rule{std::string(row.roman), labels_of(row.bengali), row.cost, row.context,
+                       std::string(row.next)});
+  }
+  for (const LongVowel& v : kLongVowels) {
+    for (const auto& [consonant, bengali] : kEnglishConsonants) {
+      const std::string roman = std::string(v.roman) + std::string(consonant) + "e";
+      for (const bool start : {false, true}) {
+        std::vector<std::uint8_t> labels = labels_of(start ? v.letter : v.sign);
+        for (const std::uint8_t l : labels_of(bengali)) labels.push_back(l);
+        all.push_back(Rule{roman, std::move(labels), v.cost,
+                           start ? Context::WordStart : Context::AfterConsonant, "_"});
+      }
+    }
   }
   // A doubled consonant letter often stands for a consonant with a ya-phala
   // (obbhash: অভ্যাস, shotto: সত্য), sometimes a ba- or ma-phala.
@@ -134,7 +168,7 @@ Rules make_rules() {
       std::vector<std::uint8_t> labels = r.labels;
       labels.push_back(label_of(0x09CD));
       labels.push_back(label_of(phala));
-      all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context});
+      all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context, r.next});
     }
   }
   Rules r;
@@ -159,6 +193,52 @@ Rules make_rules() {
 const Rules& rules() {
   static const Rules table = make_rules();
   return table;
+}
+
+namespace {
+
+bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
+bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+// Whether `text` starts with what one alternative of a `next` pattern asks.
+bool starts_like(std::string_view text, std::string_view pattern) {
+  std::size_t at = 0;
+  for (const char p : pattern) {
+    const char c = at < text.size() ? text[at] : '\0';
+    switch (p) {
+      case '$':
+        if (is_letter(c)) return false;
+        continue;  // the end reads no letter
+      case '_':
+        if (is_vowel_letter(c)) return false;
+        if (!is_letter(c)) continue;
+        break;
+      case 'V':
+        if (!is_vowel_letter(c)) return false;
+        break;
+      case 'C':
+        if (!is_letter(c) || is_vowel_letter(c)) return false;
+        break;
+      default:
+        if (c != p) return false;
+    }
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool next_holds(const Rule& rule, std::string_view roman, std::size_t pos) {
+  if (rule.next.empty()) return true;
+  const std::string_view after = roman.substr(std::min(roman.size(), pos + rule.roman.size()));
+  std::string_view alternatives = rule.next;
+  while (true) {
+    const std::size_t bar = alternatives.find('|');
+    if (starts_like(after, alternatives.substr(0, bar))) return true;
+    if (bar == std::string_view::npos) return false;
+    alternatives.remove_prefix(bar + 1);
+  }
 }
 
 float drop_cost(char letter, char before) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel::loose {
@@ -28,7 +29,17 @@ struct Rule {
   std::vector<std::uint8_t> labels;  // empty: a roman letter with no Bengali of its own
   float cost = 0;
   Context context = Context::Any;
+  // What the roman text must go on with after `roman` (English spellings
+  // depend on it: the c of "cent", the silent e of "nice"), as a list of
+  // alternatives split by '|', each a run of: a letter (itself), 'V' (a vowel
+  // letter), 'C' (any other letter), '$' (the end of the word), '_' (no
+  // vowel letter: a consonant or the end). Empty: anything.
+  std::string next;
 };
+
+// Whether `rule.next` holds for the roman text after `rule.roman` read at
+// `pos`.
+bool next_holds(const Rule& rule, std::string_view roman, std::size_t pos);
 
 struct Rules {
   std::vector<Rule> by_letter[128];  // rules whose roman starts with that ASCII letter

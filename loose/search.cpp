@@ -224,7 +224,8 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     const auto letter = static_cast<unsigned char>(roman[pos]);
     if (letter < 128) {
       for (const Rule& r : table.by_letter[letter]) {
-        if (roman.compare(pos, r.roman.size(), r.roman) == 0) readings[pos].push_back(&r);
+        if (roman.compare(pos, r.roman.size(), r.roman) == 0 && next_holds(r, roman, pos))
+          readings[pos].push_back(&r);
       }
     }
     drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');

@@ -21,7 +21,8 @@ const Index& words() {
       {"কাপ", 3000},      {"বাংলা", 9000},   {"স্টেশন", 900},  {"অ্যাকাউন্ট", 500}, {"দ্বিতীয়", 6000},
       {"দিতে", 9000},     {"রোড", 2000},     {"রড", 300},     {"বাচ্চা", 4000},   {"টিভি", 3000},
       {"তব", 400},        {"এটিএম", 300},    {"আত্ম", 3000},   {"চাঁদ", 3000},     {"চান", 9000},
-      {"শিক্ষা", 5000},    {"মন্ত্রী", 5000},   {"টিম", 2000},   {"তাম", 50},
+      {"শিক্ষা", 5000},    {"মন্ত্রী", 5000},   {"টিম", 2000},   {"তাম", 50},       {"পাইপলাইন", 300},
+      {"পিপে", 200},      {"হেরিটেজ", 200},
   });
   return index;
 }
@@ -75,6 +76,8 @@ const Case kCases[] = {
     {"nodir", "নদীর", true},                // a listed word with an ending the list lacks
     {"shohorke", "শহরকে", true},            //
     {"shikkhamontri", "শিক্ষামন্ত্রী", true},  // two listed words written as one
+    {"pipeline", "পাইপলাইন", true},         // a silent e makes the vowel before it long
+    {"heritage", "হেরিটেজ", true},          //
     {"tv", "টিভি", true},                   // an abbreviation read letter by letter
     {"atm", "এটিএম", false},                //
 };
