@@ -16,11 +16,13 @@ struct Row {
   float cost;
   Context context = Context::Any;
   std::string_view next = {};
+  std::string_view before = {};
 };
 
 constexpr Context C = Context::AfterConsonant;
 constexpr Context V = Context::AfterVowel;
 constexpr Context S = Context::WordStart;
+constexpr Context Any = Context::Any;
 
 // clang-format off
 constexpr Row kTable[] = {
@@ -65,6 +67,24 @@ constexpr Row kTable[] = {
     {"tion", "শন", 0.2f}, {"sion", "শন", 0.3f}, {"ssion", "শন", 0.2f}, {"qu", "কু", 0.2f},
     {"er", "ার", 0.5f}, {"or", "ার", 0.6f}, {"u", "া", 0.7f}, {"ea", "ী", 0.3f}, {"y", "ি", 0.3f},
     {"y", "াই", 0.6f, C}, {"i", "াই", 0.7f, C}, {"ou", "ও", 0.3f}, {"ou", "াউ", 0.3f, C}, {"ou", "আউ", 0.3f, S}, {"oi", "ওই", 0.2f},
+    // English consonant spellings: c and g soft before e, i, y (cent, gym),
+    // wh (what: হোয়াট), silent letters (knife, bomb, night).
+    {"c", "স", 0.1f, Any, "e|i|y"}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f},
+    {"wha", "হোয়া", 0.2f}, {"whe", "হোয়ে", 0.3f}, {"whi", "হোয়াই", 0.3f}, {"whi", "হুই", 0.3f},
+    {"wh", "ও", 0.4f}, {"kn", "ন", 0.2f, S}, {"mb", "ম", 0.2f, Any, "$"},
+    {"igh", "াই", 0.2f, C}, {"igh", "আই", 0.2f, S}, {"aigh", "েই", 0.3f, C}, {"aigh", "ে", 0.3f, C},
+    {"eigh", "েই", 0.3f, C}, {"eigh", "ে", 0.3f, C},
+    // English endings: nation: নেশন, vision: ভিশন / ভিজন, picture: পিকচার,
+    // measure: মেজার, social: সোশ্যাল.
+    {"ation", "েশন", 0.2f, C}, {"sion", "জন", 0.4f}, {"ture", "চার", 0.2f}, {"sure", "জার", 0.3f},
+    {"ssure", "শার", 0.2f}, {"cial", "শাল", 0.3f}, {"cial", "শ্যাল", 0.3f}, {"tial", "শাল", 0.3f},
+    {"tial", "শিয়াল", 0.4f}, {"cian", "শিয়ান", 0.2f},
+    // English vowel spellings: paint: পেইন্ট / পেন্ট, play: প্লে, subway: সাবওয়ে,
+    // heaven: হেভেন.
+    {"ai", "েই", 0.3f, C, "C"}, {"ai", "ে", 0.4f, C, "C"}, {"ay", "েই", 0.4f, C, "$"}, {"ay", "ে", 0.4f, C, "$"},
+    {"way", "ওয়ে", 0.2f}, {"ea", "ে", 0.4f},
+    // A closed syllable at the end: hand: হ্যান্ড.
+    {"a", "্যা", 0.3f, C, "C$|CC$", "C"},
     // Vowels. An inherent vowel has no letter: "a" and "o" may stand for nothing.
     {"a", "া", 0.1f}, {"a", "", 0.7f, C}, {"a", "আ", 0}, {"a", "অ", 0.4f}, {"a", "্যা", 0.6f, C},
     {"a", "অ্যা", 0.5f, S}, {"a", "য়া", 0.5f, V}, {"a", "এ", 0.8f}, {"a", "ে", 0.9f},
@@ -141,7 +161,7 @@ Rules make_rules() {
   std::vector<Rule> all;
   for (const Row& row : kTable) {
     all.push_back(Rule{std::string(row.roman), labels_of(row.bengali), row.cost, row.context,
-                       std::string(row.next)});
+                       std::string(row.next), std::string(row.before)});
   }
   for (const LongVowel& v : kLongVowels) {
     for (const auto& [consonant, bengali] : kEnglishConsonants) {
@@ -150,7 +170,7 @@ Rules make_rules() {
         std::vector<std::uint8_t> labels = labels_of(start ? v.letter : v.sign);
         for (const std::uint8_t l : labels_of(bengali)) labels.push_back(l);
         all.push_back(Rule{roman, std::move(labels), v.cost,
-                           start ? Context::WordStart : Context::AfterConsonant, "_"});
+                           start ? Context::WordStart : Context::AfterConsonant, "_", "C|$"});
       }
     }
   }
@@ -168,7 +188,7 @@ Rules make_rules() {
       std::vector<std::uint8_t> labels = r.labels;
       labels.push_back(label_of(0x09CD));
       labels.push_back(label_of(phala));
-      all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context, r.next});
+      all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context, r.next, r.before});
     }
   }
   Rules r;
@@ -200,7 +220,7 @@ namespace {
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
 bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
-// Whether `text` starts with what one alternative of a `next` pattern asks.
+// Whether `text` starts as one alternative of a roman context asks.
 bool starts_like(std::string_view text, std::string_view pattern) {
   std::size_t at = 0;
   for (const char p : pattern) {
@@ -227,18 +247,26 @@ bool starts_like(std::string_view text, std::string_view pattern) {
   return true;
 }
 
-}  // namespace
-
-bool next_holds(const Rule& rule, std::string_view roman, std::size_t pos) {
-  if (rule.next.empty()) return true;
-  const std::string_view after = roman.substr(std::min(roman.size(), pos + rule.roman.size()));
-  std::string_view alternatives = rule.next;
+// Whether `text` starts like one of the alternatives split by '|'.
+bool starts_like_any(std::string_view text, std::string_view alternatives) {
   while (true) {
     const std::size_t bar = alternatives.find('|');
-    if (starts_like(after, alternatives.substr(0, bar))) return true;
+    if (starts_like(text, alternatives.substr(0, bar))) return true;
     if (bar == std::string_view::npos) return false;
     alternatives.remove_prefix(bar + 1);
   }
+}
+
+}  // namespace
+
+bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t pos) {
+  if (!rule.next.empty() &&
+      !starts_like_any(roman.substr(std::min(roman.size(), pos + rule.roman.size())), rule.next))
+    return false;
+  if (rule.before.empty()) return true;
+  const std::string back(roman.rend() - static_cast<std::ptrdiff_t>(std::min(pos, roman.size())),
+                         roman.rend());
+  return starts_like_any(back, rule.before);
 }
 
 float drop_cost(char letter, char before) {

@@ -35,11 +35,14 @@ struct Rule {
   // letter), 'C' (any other letter), '$' (the end of the word), '_' (no
   // vowel letter: a consonant or the end). Empty: anything.
   std::string next;
+  // What the roman text must have just before `roman`, the same way, read
+  // backwards from it ('$': the start of the word).
+  std::string before;
 };
 
-// Whether `rule.next` holds for the roman text after `rule.roman` read at
-// `pos`.
-bool next_holds(const Rule& rule, std::string_view roman, std::size_t pos);
+// Whether the roman text around `rule.roman`, read at `pos`, is as the rule
+// asks (`next` and `before`).
+bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t pos);
 
 struct Rules {
   std::vector<Rule> by_letter[128];  // rules whose roman starts with that ASCII letter

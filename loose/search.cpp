@@ -224,7 +224,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     const auto letter = static_cast<unsigned char>(roman[pos]);
     if (letter < 128) {
       for (const Rule& r : table.by_letter[letter]) {
-        if (roman.compare(pos, r.roman.size(), r.roman) == 0 && next_holds(r, roman, pos))
+        if (roman.compare(pos, r.roman.size(), r.roman) == 0 && roman_context_holds(r, roman, pos))
           readings[pos].push_back(&r);
       }
     }
