@@ -69,7 +69,8 @@ constexpr Row kTable[] = {
     {"y", "াই", 0.6f, C}, {"i", "াই", 0.7f, C}, {"ou", "ও", 0.3f}, {"ou", "াউ", 0.3f, C}, {"ou", "আউ", 0.3f, S}, {"oi", "ওই", 0.2f},
     // English consonant spellings: c and g soft before e, i, y (cent, gym),
     // wh (what: হোয়াট), silent letters (knife, bomb, night).
-    {"c", "স", 0.1f, Any, "e|i|y"}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f},
+    {"c", "স", 0.1f, Any, "e|i|y"}, {"c", "ক", 0.1f, Any, "a|o|u|k|l|r|t|$"},
+    {"sch", "স্ক", 0.2f}, {"chr", "ক্র", 0.3f}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f},
     {"wha", "হোয়া", 0.2f}, {"whe", "হোয়ে", 0.3f}, {"whi", "হোয়াই", 0.3f}, {"whi", "হুই", 0.3f},
     {"wh", "ও", 0.4f}, {"kn", "ন", 0.2f, S}, {"mb", "ম", 0.2f, Any, "$"},
     {"igh", "াই", 0.2f, C}, {"igh", "আই", 0.2f, S}, {"aigh", "েই", 0.3f, C}, {"aigh", "ে", 0.3f, C},
@@ -83,6 +84,13 @@ constexpr Row kTable[] = {
     // heaven: হেভেন.
     {"ai", "েই", 0.3f, C, "C"}, {"ai", "ে", 0.4f, C, "C"}, {"ay", "েই", 0.4f, C, "$"}, {"ay", "ে", 0.4f, C, "$"},
     {"way", "ওয়ে", 0.2f}, {"ea", "ে", 0.4f},
+    {"s", "জ", 0.6f, V, "V", "V"},
+    // o said as in come, love, other, month, money; a as in navy, lady.
+    {"o", "া", 0.5f, C, "the|nth|ney$", "C"}, {"ome", "াম", 0.5f, C, "_", "C"},
+    {"ove", "াভ", 0.5f, C, "_", "C"}, {"a", "ে", 0.4f, C, "Cy$", "C"},
+    // English word ends: money: মানি, simple: সিম্পল, famous: ফেমাস, active: অ্যাকটিভ, machine: মেশিন.
+    {"ey", "ি", 0.5f, C, "$"}, {"le", "ল", 0.5f, Any, "$|s$", "C"}, {"ous", "াস", 0.2f, C, "$"},
+    {"ive", "িভ", 0.3f, C, "$|s$"}, {"ine", "িন", 0.3f, C, "$|s$"},
     // A closed syllable at the end: hand: হ্যান্ড.
     {"a", "্যা", 0.3f, C, "C$|CC$", "C"},
     // Vowels. An inherent vowel has no letter: "a" and "o" may stand for nothing.
@@ -124,7 +132,7 @@ struct LongVowel {
 };
 constexpr LongVowel kLongVowels[] = {
     {"a", "েই", "এই", 0.6f}, {"a", "ে", "এ", 0.5f},  {"i", "াই", "আই", 0.4f}, {"o", "ো", "ও", 0.5f},
-    {"u", "িউ", "ইউ", 0.4f}, {"u", "ু", "উ", 0.5f},
+    {"u", "িউ", "ইউ", 0.4f}, {"u", "ু", "উ", 0.5f}, {"y", "াই", "আই", 0.4f},
 };
 // The consonants between, as English says them before an e.
 constexpr std::pair<std::string_view, std::string_view> kEnglishConsonants[] = {

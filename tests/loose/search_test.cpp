@@ -26,7 +26,8 @@ const Index& words() {
       {"চান", 9000},      {"শিক্ষা", 5000},   {"মন্ত্রী", 5000},  {"টিম", 2000},
       {"তাম", 50},        {"পাইপলাইন", 300}, {"পিপে", 200},    {"হেরিটেজ", 200},
       {"জেনারেশন", 300},  {"সাবওয়ে", 100},   {"হ্যান্ড", 3000},  {"হান্ড", 100},
-      {"হাত", 20000},     {"হ্যাট", 300},
+      {"হাত", 20000},     {"হ্যাট", 300},     {"স্টাইল", 2000},  {"ইনকাম", 300},
+      {"ফ্যাক্ট", 300},     {"সিজন", 500},
   });
   return index;
 }
@@ -86,6 +87,10 @@ const Case kCases[] = {
     {"subway", "সাবওয়ে", true},             //
     {"hand", "হ্যান্ড", true},                // a in a closed syllable at the end
     {"hat", "হাত", true},                   // ... but a Bengali word stays first
+    {"style", "স্টাইল", true},               // y as a long i
+    {"income", "ইনকাম", true},              // o as in come
+    {"fact", "ফ্যাক্ট", true},                // hard c
+    {"season", "সিজন", true},               // s between vowels
     {"tv", "টিভি", true},                   // an abbreviation read letter by letter
     {"atm", "এটিএম", false},                //
 };
