@@ -68,10 +68,10 @@ constexpr Row kTable[] = {
     {"er", "ার", 0.5f}, {"or", "ার", 0.6f}, {"u", "া", 0.7f}, {"ea", "ী", 0.3f}, {"y", "ি", 0.3f},
     {"y", "াই", 0.6f, C}, {"i", "াই", 0.7f, C}, {"ou", "ও", 0.3f}, {"ou", "াউ", 0.3f, C}, {"ou", "আউ", 0.3f, S}, {"oi", "ওই", 0.2f},
     // English consonant spellings: c and g soft before e, i, y (cent, gym),
-    // wh (what: হোয়াট), silent letters (knife, bomb, night).
+    // wh (what: হোয়াট), silent letters (knife, bomb, night).
     {"c", "স", 0.1f, Any, "e|i|y"}, {"c", "ক", 0.1f, Any, "a|o|u|k|l|r|t|$"},
     {"sch", "স্ক", 0.2f}, {"chr", "ক্র", 0.3f}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f},
-    {"wha", "হোয়া", 0.2f}, {"whe", "হোয়ে", 0.3f}, {"whi", "হোয়াই", 0.3f}, {"whi", "হুই", 0.3f},
+    {"wha", "হোয়া", 0.2f}, {"whe", "হোয়ে", 0.3f}, {"whi", "হোয়াই", 0.3f}, {"whi", "হুই", 0.3f},
     {"wh", "ও", 0.4f}, {"kn", "ন", 0.2f, S}, {"mb", "ম", 0.2f, Any, "$"},
     {"igh", "াই", 0.2f, C}, {"igh", "আই", 0.2f, S}, {"aigh", "েই", 0.3f, C}, {"aigh", "ে", 0.3f, C},
     {"eigh", "েই", 0.3f, C}, {"eigh", "ে", 0.3f, C},
@@ -79,11 +79,11 @@ constexpr Row kTable[] = {
     // measure: মেজার, social: সোশ্যাল.
     {"ation", "েশন", 0.2f, C}, {"sion", "জন", 0.4f}, {"ture", "চার", 0.2f}, {"sure", "জার", 0.3f},
     {"ssure", "শার", 0.2f}, {"cial", "শাল", 0.3f}, {"cial", "শ্যাল", 0.3f}, {"tial", "শাল", 0.3f},
-    {"tial", "শিয়াল", 0.4f}, {"cian", "শিয়ান", 0.2f},
-    // English vowel spellings: paint: পেইন্ট / পেন্ট, play: প্লে, subway: সাবওয়ে,
+    {"tial", "শিয়াল", 0.4f}, {"cian", "শিয়ান", 0.2f},
+    // English vowel spellings: paint: পেইন্ট / পেন্ট, play: প্লে, subway: সাবওয়ে,
     // heaven: হেভেন.
     {"ai", "েই", 0.3f, C, "C"}, {"ai", "ে", 0.4f, C, "C"}, {"ay", "েই", 0.4f, C, "$"}, {"ay", "ে", 0.4f, C, "$"},
-    {"way", "ওয়ে", 0.2f}, {"ea", "ে", 0.4f},
+    {"way", "ওয়ে", 0.2f}, {"ea", "ে", 0.4f},
     {"s", "জ", 0.6f, V, "V", "V"},
     // o said as in come, love, other, month, money; a as in navy, lady.
     {"o", "া", 0.5f, C, "the|nth|ney$", "C"}, {"ome", "াম", 0.5f, C, "_", "C"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "loose/rank.hpp"
+#include "loose/rules.hpp"
 
 namespace varnel::loose {
 namespace {
@@ -25,7 +26,7 @@ const Index& words() {
       {"তব", 400},        {"এটিএম", 300},    {"আত্ম", 3000},    {"চাঁদ", 3000},
       {"চান", 9000},      {"শিক্ষা", 5000},   {"মন্ত্রী", 5000},  {"টিম", 2000},
       {"তাম", 50},        {"পাইপলাইন", 300}, {"পিপে", 200},    {"হেরিটেজ", 200},
-      {"জেনারেশন", 300},  {"সাবওয়ে", 100},   {"হ্যান্ড", 3000},  {"হান্ড", 100},
+      {"জেনারেশন", 300},  {"সাবওয়ে", 100},   {"হ্যান্ড", 3000},  {"হান্ড", 100},
       {"হাত", 20000},     {"হ্যাট", 300},     {"স্টাইল", 2000},  {"ইনকাম", 300},
       {"ফ্যাক্ট", 300},     {"সিজন", 500},
   });
@@ -84,7 +85,7 @@ const Case kCases[] = {
     {"pipeline", "পাইপলাইন", true},         // a silent e makes the vowel before it long
     {"heritage", "হেরিটেজ", true},          //
     {"generation", "জেনারেশন", true},       // soft g, -ation
-    {"subway", "সাবওয়ে", true},             //
+    {"subway", "সাবওয়ে", true},             //
     {"hand", "হ্যান্ড", true},                // a in a closed syllable at the end
     {"hat", "হাত", true},                   // ... but a Bengali word stays first
     {"style", "স্টাইল", true},               // y as a long i
@@ -106,6 +107,23 @@ TEST(LooseSearch, FindsTheWordPeopleMean) {
     } else {
       EXPECT_LT(at, 3) << c.roman;
     }
+  }
+}
+
+TEST(LooseRules, WriteNuktaLettersPrecomposed) {
+  // The dictionary keeps য় ড় ঢ় as single letters: a reading written with a
+  // separate nukta would never match a word.
+  const Rules& table = rules();
+  const std::uint8_t nukta = label_of(0x09BC);
+  auto check = [&](const std::vector<Rule>& rules) {
+    for (const Rule& r : rules) {
+      EXPECT_EQ(std::count(r.labels.begin(), r.labels.end(), nukta), 0) << r.roman;
+    }
+  };
+  for (const std::vector<Rule>& rules : table.by_letter) check(rules);
+  check(table.insertions);
+  for (const std::string& ending : table.suffixes) {
+    EXPECT_EQ(ending.find("\u09BC"), std::string::npos) << ending;
   }
 }
 
