@@ -79,11 +79,14 @@ constexpr Row kTable[] = {
     // measure: মেজার, social: সোশ্যাল.
     {"ation", "েশন", 0.2f, C}, {"sion", "জন", 0.4f}, {"ture", "চার", 0.2f}, {"sure", "জার", 0.3f},
     {"ssure", "শার", 0.2f}, {"cial", "শাল", 0.3f}, {"cial", "শ্যাল", 0.3f}, {"tial", "শাল", 0.3f},
-    {"tial", "শিয়াল", 0.4f}, {"cian", "শিয়ান", 0.2f},
+    {"tial", "শিয়াল", 0.4f}, {"cian", "শিয়ান", 0.2f}, {"shion", "শন", 0.2f}, {"ion", "িয়ন", 0.3f, C, "$|s$"},
     // English vowel spellings: paint: পেইন্ট / পেন্ট, play: প্লে, subway: সাবওয়ে,
     // heaven: হেভেন.
     {"ai", "েই", 0.3f, C, "C"}, {"ai", "ে", 0.4f, C, "C"}, {"ay", "েই", 0.4f, C, "$"}, {"ay", "ে", 0.4f, C, "$"},
     {"way", "ওয়ে", 0.2f}, {"ea", "ে", 0.4f},
+    // chair: চেয়ার, player: প্লেয়ার, there: দেয়ার, umbrella: আমব্রেলা.
+    {"air", "েয়ার", 0.3f, C}, {"air", "এয়ার", 0.3f, S}, {"ayer", "েয়ার", 0.3f, C},
+    {"ere", "েয়ার", 0.4f, C, "$"}, {"u", "আ", 0.6f, S, "CC"},
     {"s", "জ", 0.6f, V, "V", "V"},
     // o said as in come, love, other, month, money; a as in navy, lady.
     {"o", "া", 0.5f, C, "the|nth|ney$", "C"}, {"ome", "াম", 0.5f, C, "_", "C"},

@@ -28,7 +28,7 @@ const Index& words() {
       {"তাম", 50},        {"পাইপলাইন", 300}, {"পিপে", 200},    {"হেরিটেজ", 200},
       {"জেনারেশন", 300},  {"সাবওয়ে", 100},   {"হ্যান্ড", 3000},  {"হান্ড", 100},
       {"হাত", 20000},     {"হ্যাট", 300},     {"স্টাইল", 2000},  {"ইনকাম", 300},
-      {"ফ্যাক্ট", 300},     {"সিজন", 500},
+      {"ফ্যাক্ট", 300},     {"সিজন", 500},     {"চেয়ার", 2000},  {"চার", 9000},
   });
   return index;
 }
@@ -92,6 +92,7 @@ const Case kCases[] = {
     {"income", "ইনকাম", true},              // o as in come
     {"fact", "ফ্যাক্ট", true},                // hard c
     {"season", "সিজন", true},               // s between vowels
+    {"chair", "চেয়ার", true},               // air
     {"tv", "টিভি", true},                   // an abbreviation read letter by letter
     {"atm", "এটিএম", false},                //
 };
@@ -111,7 +112,7 @@ TEST(LooseSearch, FindsTheWordPeopleMean) {
 }
 
 TEST(LooseRules, WriteNuktaLettersPrecomposed) {
-  // The dictionary keeps য় ড় ঢ় as single letters: a reading written with a
+  // The dictionary keeps য় ড় ঢ় as single letters: a reading written with a
   // separate nukta would never match a word.
   const Rules& table = rules();
   const std::uint8_t nukta = label_of(0x09BC);
