@@ -87,6 +87,9 @@ constexpr Row kTable[] = {
     // chair: চেয়ার, player: প্লেয়ার, there: দেয়ার, umbrella: আমব্রেলা.
     {"air", "েয়ার", 0.3f, C}, {"air", "এয়ার", 0.3f, S}, {"ayer", "েয়ার", 0.3f, C},
     {"ere", "েয়ার", 0.4f, C, "$"}, {"u", "আ", 0.6f, S, "CC"},
+    // auto: অটো, unit: ইউনিট, move: মুভ, players: প্লেয়ার্স.
+    {"au", "অ", 0.3f, S}, {"u", "ইউ", 0.5f, S, "CV"}, {"ove", "ুভ", 0.5f, C, "_", "C"},
+    {"ers", "ার্স", 0.2f, C, "$"},
     {"s", "জ", 0.6f, V, "V", "V"},
     // o said as in come, love, other, month, money; a as in navy, lady.
     {"o", "া", 0.5f, C, "the|nth|ney$", "C"}, {"ome", "াম", 0.5f, C, "_", "C"},
