@@ -22,29 +22,20 @@ struct Row {
   bool complete;
 };
 
-// Asks the user store about every word not yet in the cache, a batch a query.
+// Asks the user store about every word not yet in the cache.
 void fetch_history(const LooseQuery& q, std::vector<std::string> words, HistoryCache& cache,
                    const loose::Weights& w) {
   std::erase_if(words, [&](const std::string& word) { return cache.contains(word); });
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
-  for (std::size_t at = 0; at < words.size(); at += UserData::kBatch) {
-    const std::vector<std::string> batch(
-        words.begin() + static_cast<std::ptrdiff_t>(at),
-        words.begin() + static_cast<std::ptrdiff_t>(std::min(words.size(), at + UserData::kBatch)));
-    const auto uses = q.user->uses_of(batch);
-    const auto pairs = q.previous.empty() ? std::unordered_map<std::string, std::int64_t>()
-                                          : q.user->pair_uses_of(q.previous, batch);
-    for (const std::string& word : batch) {
-      double bonus = 0;
-      if (const auto it = uses.find(word); it != uses.end()) {
-        bonus += w.learned * std::log1p(static_cast<double>(it->second));
-      }
-      if (const auto it = pairs.find(word); it != pairs.end()) {
-        bonus += w.pair * std::log1p(static_cast<double>(it->second));
-      }
-      cache.emplace(word, bonus);
+  const std::vector<UserData::History> known = q.user->history_of(q.previous, words);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    double bonus = 0;
+    if (known[i].uses != 0) bonus += w.learned * std::log1p(static_cast<double>(known[i].uses));
+    if (known[i].pair_uses != 0) {
+      bonus += w.pair * std::log1p(static_cast<double>(known[i].pair_uses));
     }
+    cache.emplace(std::move(words[i]), bonus);
   }
 }
 

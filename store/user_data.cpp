@@ -35,12 +35,6 @@ constexpr std::string_view kLearn =
 constexpr std::string_view kLearnAgain =
     "UPDATE learned SET uses = uses + 1, last = ?2 WHERE key = ?1";
 constexpr std::string_view kLearnedCount = "SELECT count(*) FROM learned";
-constexpr std::string_view kUsesOf =
-    "SELECT key, uses FROM learned WHERE key IN "
-    "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
-constexpr std::string_view kPairUsesOf =
-    "SELECT next, uses FROM pairs WHERE prev = ?1 AND next IN "
-    "(?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
 constexpr std::string_view kRangeWords =
     "SELECT key FROM words WHERE key >= ?1 AND key < ?2 ORDER BY key LIMIT ?3";
 constexpr std::string_view kRangeLearned =
@@ -233,37 +227,60 @@ std::int64_t UserData::learned_count() const { return sqlite::single_integer(db_
 
 namespace {
 
-// Runs a (text, count) query whose parameters from `first` on are `words`
-// (unbound ones are NULL and match nothing).
-std::unordered_map<std::string, std::int64_t> counts_of(sqlite::Query& query, int first,
-                                                        const std::vector<std::string>& words) {
-  std::unordered_map<std::string, std::int64_t> out;
-  if (!query) return out;
-  const std::size_t n = std::min(words.size(), UserData::kBatch);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!query.bind(first + static_cast<int>(i), words[i])) return out;
-  }
-  while (query.step() == SQLITE_ROW) {
-    const auto key = query.text(0);
-    const auto count = query.integer(1);
-    if (key && count) out.emplace(std::string(*key), *count);
-  }
-  return out;
+// The uses of the words ?2.. and of the pairs (?1, word), one row per answer
+// found, numbered by the word (then kBatch + the word for pairs). The words
+// are a list of values the lookups walk: one cursor a table and one seek a
+// word, and no temporary table of the words (which `key IN (...)` builds on
+// every query).
+const std::string& history_sql() {
+  static const std::string sql = [] {
+    std::string words = "(VALUES ";
+    for (std::size_t i = 0; i < UserData::kBatch; ++i) {
+      words += i > 0 ? ", (" : "(";
+      words += std::to_string(i);
+      words += ", ?";
+      words += std::to_string(i + 2);
+      words += ")";
+    }
+    words += ") AS w";
+    std::string s = "SELECT w.column1, l.uses FROM ";
+    s += words;
+    s += " CROSS JOIN learned AS l ON l.key = w.column2 UNION ALL SELECT ";
+    s += std::to_string(UserData::kBatch);
+    s += " + w.column1, p.uses FROM ";
+    s += words;
+    s += " CROSS JOIN pairs AS p ON p.prev = ?1 AND p.next = w.column2";
+    return s;
+  }();
+  return sql;
 }
 
 }  // namespace
 
-std::unordered_map<std::string, std::int64_t> UserData::uses_of(
-    const std::vector<std::string>& words) const {
-  sqlite::Query query(db_, kUsesOf);
-  return counts_of(query, 1, words);
-}
-
-std::unordered_map<std::string, std::int64_t> UserData::pair_uses_of(
-    std::string_view previous, const std::vector<std::string>& words) const {
-  sqlite::Query query(db_, kPairUsesOf);
-  if (!query || !query.bind(1, previous)) return {};
-  return counts_of(query, 2, words);
+std::vector<UserData::History> UserData::history_of(std::string_view previous,
+                                                    std::span<const std::string> words) const {
+  std::vector<History> out(words.size());
+  for (std::size_t at = 0; at < words.size(); at += kBatch) {
+    const std::size_t n = std::min(kBatch, words.size() - at);
+    // Unbound parameters are NULL and match nothing.
+    sqlite::Query query(db_, history_sql());
+    if (!query || (!previous.empty() && !query.bind(1, previous))) return out;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!query.bind(static_cast<int>(i) + 2, words[at + i])) return out;
+    }
+    while (query.step() == SQLITE_ROW) {
+      const auto which = query.integer(0);
+      const auto count = query.integer(1);
+      if (!which || !count || *which < 0) continue;
+      const auto i = static_cast<std::size_t>(*which);
+      if (i < n) {
+        out[at + i].uses = *count;
+      } else if (i >= kBatch && i - kBatch < n) {
+        out[at + i - kBatch].pair_uses = *count;
+      }
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> UserData::words_starting_with(std::string_view prefix,

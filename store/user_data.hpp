@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/result.hpp"
@@ -71,14 +71,16 @@ class UserData {
   // `learn_word` for the typing path: true when the use was recorded.
   bool learn(std::string_view word) { return learn_word(word).ok(); }
   std::int64_t learned_count() const;
-  // How often each of `words` was learned (words never learned are absent),
-  // and how often each followed `previous`, in one query each; words beyond
-  // the first kBatch are not asked for.
+  // How often each of `words` was learned and how often it followed
+  // `previous` (0: never; no pairs are asked for when `previous` is empty),
+  // one answer per word in order, in one query per kBatch words.
+  struct History {
+    std::int64_t uses = 0;
+    std::int64_t pair_uses = 0;
+  };
   static constexpr std::size_t kBatch = 16;
-  std::unordered_map<std::string, std::int64_t> uses_of(
-      const std::vector<std::string>& words) const;
-  std::unordered_map<std::string, std::int64_t> pair_uses_of(
-      std::string_view previous, const std::vector<std::string>& words) const;
+  std::vector<History> history_of(std::string_view previous,
+                                  std::span<const std::string> words) const;
   // The user's own words starting with `prefix` in key order, then learned
   // words most used first that are not already listed; at most `limit`.
   std::vector<std::string> words_starting_with(std::string_view prefix, std::size_t limit) const;

@@ -134,6 +134,39 @@ TEST_F(UserStore, WordsStartingWithOwnWordsFirstThenLearned) {
   EXPECT_TRUE(user.words_starting_with("কম", 0).empty());
 }
 
+TEST_F(UserStore, HistoryAnswersEachWordInOrder) {
+  UserData user = open();
+  for (const char* word : {"আমি", "আমি", "আমি", "তুমি"}) ASSERT_TRUE(user.learn(word));
+  ASSERT_TRUE(user.learn_pair("আমি", "তুমি"));
+  ASSERT_TRUE(user.learn_pair("আমি", "তুমি"));
+  ASSERT_TRUE(user.learn_pair("তুমি", "সে"));  // a pair of a word never learned
+  using H = UserData::History;
+  auto answers = [&](std::string_view previous, const Words& words) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const H& h : user.history_of(previous, words)) out.emplace_back(h.uses, h.pair_uses);
+    return out;
+  };
+  using P = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  const Words words{"তুমি", "সে", "আমি", "তুমি", "কে"};
+  EXPECT_EQ(answers("আমি", words), (P{{1, 2}, {0, 0}, {3, 0}, {1, 2}, {0, 0}}));
+  EXPECT_EQ(answers("তুমি", words), (P{{1, 0}, {0, 1}, {3, 0}, {1, 0}, {0, 0}}));
+  EXPECT_EQ(answers("", words), (P{{1, 0}, {0, 0}, {3, 0}, {1, 0}, {0, 0}}));
+  EXPECT_TRUE(user.history_of("আমি", {}).empty());
+  // More words than one query takes: every answer still lands on its word.
+  Words many;
+  for (int i = 0; i < 40; ++i) many.push_back("w" + std::to_string(i));
+  many[0] = many[17] = many[39] = "তুমি";
+  many[16] = "আমি";
+  const auto long_answers = answers("আমি", many);
+  ASSERT_EQ(long_answers.size(), many.size());
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    const auto expected = many[i] == "তুমি"   ? std::pair<std::int64_t, std::int64_t>{1, 2}
+                          : many[i] == "আমি" ? std::pair<std::int64_t, std::int64_t>{3, 0}
+                                             : std::pair<std::int64_t, std::int64_t>{0, 0};
+    EXPECT_EQ(long_answers[i], expected) << i;
+  }
+}
+
 TEST(UserOpen, FailuresGiveSQLiteText) {
   TempDir folder;
   const std::string text = folder.file("text.sqlite");
