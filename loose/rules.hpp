@@ -44,6 +44,18 @@ struct Rule {
 // asks (`next` and `before`).
 bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t pos);
 
+// Whether `rule` reads the roman text at `pos`: its letters are there and the
+// letters around them are as it asks. Called for every rule of a key's
+// letter on every search, so the plain letters are compared inline.
+inline bool reads_at(const Rule& rule, std::string_view roman, std::size_t pos) {
+  const std::string& letters = rule.roman;
+  if (pos > roman.size() || roman.size() - pos < letters.size()) return false;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (roman[pos + i] != letters[i]) return false;
+  }
+  return (rule.next.empty() && rule.before.empty()) || roman_context_holds(rule, roman, pos);
+}
+
 struct Rules {
   std::vector<Rule> by_letter[128];  // rules whose roman starts with that ASCII letter
   std::vector<Rule> insertions;      // rules with an empty roman side

@@ -224,8 +224,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     const auto letter = static_cast<unsigned char>(roman[pos]);
     if (letter < 128) {
       for (const Rule& r : table.by_letter[letter]) {
-        if (roman.compare(pos, r.roman.size(), r.roman) == 0 && roman_context_holds(r, roman, pos))
-          readings[pos].push_back(&r);
+        if (reads_at(r, roman, pos)) readings[pos].push_back(&r);
       }
     }
     drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
