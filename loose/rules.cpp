@@ -90,6 +90,8 @@ constexpr Row kTable[] = {
     // auto: অটো, unit: ইউনিট, move: মুভ, players: প্লেয়ার্স.
     {"au", "অ", 0.3f, S}, {"u", "ইউ", 0.5f, S, "CV"}, {"ove", "ুভ", 0.5f, C, "_", "C"},
     {"ers", "ার্স", 0.2f, C, "$"},
+    // An English -er before a Bengali ending (officerke: অফিসারকে).
+    {"er", "ার", 0.3f, C, "er|ke|de|ra|gu|ta|ti", "C"},
     {"s", "জ", 0.6f, V, "V", "V"},
     // o said as in come, love, other, month, money; a as in navy, lady.
     {"o", "া", 0.5f, C, "the|nth|ney$", "C"}, {"ome", "াম", 0.5f, C, "_", "C"},
