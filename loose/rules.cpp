@@ -288,6 +288,9 @@ bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t p
 float drop_cost(char letter, char before) {
   if (letter == before) return 0.4f;  // a doubled letter: "ammi", "bhaalo"
   if (letter == 'h') return 0.6f;     // a stray aspiration mark
+  // An apostrophe or a hyphen only marks where an ending or a second word
+  // starts (naam'o: নামও, double-decker: ডবলডেকার).
+  if (letter == '\'' || letter == '-') return 0.1f;
   return 1.6f;
 }
 

@@ -74,6 +74,8 @@ TEST_F(Loose, OffersTheWordMeantAndKeepsTheExactSpelling) {
   // A spelling no word matches still comes out as typed.
   varnel_session_cancel(s, &commit, &preedit);
   EXPECT_EQ(type(U"zqx "), varnel::phonetic("zqx") + " ");
+  // An apostrophe before an ending is no letter of its own.
+  EXPECT_EQ(type(U"tumi'o "), "তুমিও ");
 }
 
 TEST_F(Loose, TheSwitchLeavesTheSpecifiedRowsAlone) {
