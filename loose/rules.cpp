@@ -69,7 +69,7 @@ constexpr Row kTable[] = {
     {"y", "াই", 0.6f, C}, {"i", "াই", 0.7f, C}, {"ou", "ও", 0.3f}, {"ou", "াউ", 0.3f, C}, {"ou", "আউ", 0.3f, S}, {"oi", "ওই", 0.2f},
     // English consonant spellings: c and g soft before e, i, y (cent, gym),
     // wh (what: হোয়াট), silent letters (knife, bomb, night).
-    {"c", "স", 0.1f, Any, "e|i|y"}, {"c", "ক", 0.1f, Any, "a|o|u|k|l|r|t|$"},
+    {"c", "স", 0.1f, Any, "eC|eV|i|y"}, {"c", "ক", 0.1f, Any, "a|o|u|k|l|r|t|$"},
     {"sch", "স্ক", 0.2f}, {"chr", "ক্র", 0.3f}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f},
     {"wha", "হোয়া", 0.2f}, {"whe", "হোয়ে", 0.3f}, {"whi", "হোয়াই", 0.3f}, {"whi", "হুই", 0.3f},
     {"wh", "ও", 0.4f}, {"kn", "ন", 0.2f, S}, {"mb", "ম", 0.2f, Any, "$"},
