@@ -70,7 +70,7 @@ constexpr Row kTable[] = {
     // English consonant spellings: c and g soft before e, i, y (cent, gym),
     // wh (what: হোয়াট), silent letters (knife, bomb, night).
     {"c", "স", 0.1f, Any, "eC|eV|i|y"}, {"c", "ক", 0.1f, Any, "a|o|u|k|l|r|t|$"},
-    {"sch", "স্ক", 0.2f}, {"chr", "ক্র", 0.3f}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f},
+    {"sch", "স্ক", 0.2f}, {"chr", "ক্র", 0.3f}, {"g", "জ", 0.5f, Any, "e|i|y"}, {"dg", "জ", 0.1f}, {"ge", "জ", 0.4f, Any, "$|s$", "C"},
     {"wha", "হোয়া", 0.2f}, {"whe", "হোয়ে", 0.3f}, {"whi", "হোয়াই", 0.3f}, {"whi", "হুই", 0.3f},
     {"wh", "ও", 0.4f}, {"kn", "ন", 0.2f, S}, {"mb", "ম", 0.2f, Any, "$"},
     {"igh", "াই", 0.2f, C}, {"igh", "আই", 0.2f, S}, {"aigh", "েই", 0.3f, C}, {"aigh", "ে", 0.3f, C},
