@@ -124,8 +124,8 @@ constexpr Row kTable[] = {
     {"nu", "ুঁ", 0.3f, C}, {"ne", "েঁ", 0.3f, C}, {"no", "োঁ", 0.4f, C},
     {"nou", "ৌঁ", 0.3f, C},
     // Letters typists leave out.
-    {"", "্", 0.05f, C}, {"", "য়", 0.5f, V}, {"", "ঁ", 0.3f}, {"", "্য", 0.7f, C},
-    {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C}, {"", "্ব", 0.5f, C},
+    {"", "্", 0.05f, C, "", "C"}, {"", "য়", 0.5f, V}, {"", "ঁ", 0.3f}, {"", "্য", 0.7f, C, "", "C"},
+    {"", "ঃ", 0.6f}, {"", "ৎ", 0.8f, C}, {"", "্ব", 0.5f, C, "", "C"},
 };
 
 // English spelling: a vowel letter, one consonant and a silent e say the
@@ -236,11 +236,12 @@ namespace {
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
 bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
-// Whether `text` starts as one alternative of a roman context asks.
-bool starts_like(std::string_view text, std::string_view pattern) {
+// Whether `text` starts as one alternative of a roman context asks; read
+// from its end when `backwards`.
+bool starts_like(std::string_view text, std::string_view pattern, bool backwards) {
   std::size_t at = 0;
   for (const char p : pattern) {
-    const char c = at < text.size() ? text[at] : '\0';
+    const char c = at >= text.size() ? '\0' : backwards ? text[text.size() - 1 - at] : text[at];
     switch (p) {
       case '$':
         if (is_letter(c)) return false;
@@ -264,10 +265,10 @@ bool starts_like(std::string_view text, std::string_view pattern) {
 }
 
 // Whether `text` starts like one of the alternatives split by '|'.
-bool starts_like_any(std::string_view text, std::string_view alternatives) {
+bool starts_like_any(std::string_view text, std::string_view alternatives, bool backwards) {
   while (true) {
     const std::size_t bar = alternatives.find('|');
-    if (starts_like(text, alternatives.substr(0, bar))) return true;
+    if (starts_like(text, alternatives.substr(0, bar), backwards)) return true;
     if (bar == std::string_view::npos) return false;
     alternatives.remove_prefix(bar + 1);
   }
@@ -276,13 +277,12 @@ bool starts_like_any(std::string_view text, std::string_view alternatives) {
 }  // namespace
 
 bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t pos) {
+  pos = std::min(pos, roman.size());
   if (!rule.next.empty() &&
-      !starts_like_any(roman.substr(std::min(roman.size(), pos + rule.roman.size())), rule.next))
+      !starts_like_any(roman.substr(std::min(roman.size(), pos + rule.roman.size())), rule.next,
+                       false))
     return false;
-  if (rule.before.empty()) return true;
-  const std::string back(roman.rend() - static_cast<std::ptrdiff_t>(std::min(pos, roman.size())),
-                         roman.rend());
-  return starts_like_any(back, rule.before);
+  return rule.before.empty() || starts_like_any(roman.substr(0, pos), rule.before, true);
 }
 
 float drop_cost(char letter, char before) {

@@ -229,6 +229,13 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     }
     drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
   }
+  // The left-out letters that may be put in at each position, a bit each.
+  std::vector<std::uint64_t> insertable(end + 1, 0);
+  for (std::uint32_t pos = 0; pos <= end; ++pos) {
+    for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
+      if (reads_at(table.insertions[i], roman, pos)) insertable[pos] |= std::uint64_t{1} << i;
+    }
+  }
 
   const Index& ends = endings();
   auto key = [](std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
@@ -307,7 +314,9 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
         s.pos + kCompoundLetters <= end && s.node < kSecond) {
       push(s.cost + kCompound, s.node, kSecond, s.pos);
     }
-    for (const Rule& r : table.insertions) {
+    for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
+      const Rule& r = table.insertions[i];
+      if (!(insertable[s.pos] >> i & 1)) continue;
       if (!context_holds(node_class, r.context) || !may_start(r.labels)) continue;
       if (const std::uint32_t next = walk(trie, at, r.labels)) step(s.cost + r.cost, next, s.pos);
     }
