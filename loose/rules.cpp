@@ -90,6 +90,8 @@ constexpr Row kTable[] = {
     // auto: অটো, unit: ইউনিট, move: মুভ, players: প্লেয়ার্স.
     {"au", "অ", 0.3f, S}, {"u", "ইউ", 0.5f, S, "CV"}, {"ove", "ুভ", 0.5f, C, "_", "C"},
     {"ers", "ার্স", 0.2f, C, "$"},
+    // four: ফোর, course: কোর্স; journal: জার্নাল, colour: কালার.
+    {"ou", "ো", 0.3f, C, "r"}, {"our", "ার", 0.3f, C},
     // An English -er before a Bengali ending (officerke: অফিসারকে).
     {"er", "ার", 0.3f, C, "er|ke|de|ra|gu|ta|ti", "C"},
     {"s", "জ", 0.6f, V, "V", "V"},
@@ -214,6 +216,17 @@ Rules make_rules() {
     }
   }
   for (std::string_view suffix : kSuffixes) r.suffixes.emplace_back(suffix);
+  // A vowel sign follows a consonant the typist wrote: after a vowel letter
+  // read as the inherent vowel (or dropped) it would be a second vowel on one
+  // consonant (boat is not বাত).
+  const std::uint8_t first_sign = label_of(0x09BE);
+  const std::uint8_t last_sign = label_of(0x09CC);
+  for (Rule& rule : all) {
+    if (!rule.labels.empty() && rule.labels[0] >= first_sign && rule.labels[0] <= last_sign &&
+        rule.before.empty()) {
+      rule.before = "_";
+    }
+  }
   for (Rule& rule : all) {
     if (rule.roman.empty()) {
       r.insertions.push_back(std::move(rule));
