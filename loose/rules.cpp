@@ -229,6 +229,33 @@ Rules make_rules() {
       rule.before = "_";
     }
   }
+  // An independent vowel letter after a consonant the typist wrote is mostly
+  // an ending at the end of the word (ঘরও, কাজই); inside the word it follows
+  // a vowel (বই, খাও) or starts it, and after a consonant costs more there
+  // (bike is not বইকে).
+  constexpr float kInsideAfterConsonant = 0.4f;
+  const std::uint8_t first_letter = label_of(0x0985);
+  const std::uint8_t last_letter = label_of(0x0994);
+  const std::size_t unsplit = all.size();
+  for (std::size_t i = 0; i < unsplit; ++i) {
+    const Rule rule = all[i];  // a copy: the loop appends to `all`
+    if (rule.labels.empty() || rule.labels[0] < first_letter || rule.labels[0] > last_letter ||
+        !rule.before.empty() || rule.roman.empty() ||
+        std::string_view("aeiou").find(rule.roman[0]) == std::string_view::npos)
+      continue;
+    Rule after_vowel = rule;
+    after_vowel.before = "V|$";
+    all.push_back(std::move(after_vowel));
+    if (rule.next.empty()) {
+      Rule at_end = rule;
+      at_end.before = "C";
+      at_end.next = "$";
+      all.push_back(std::move(at_end));
+      all[i].next = "C|V";
+    }
+    all[i].before = "C";
+    all[i].cost += kInsideAfterConsonant;
+  }
   for (Rule& rule : all) {
     if (rule.roman.empty()) {
       r.insertions.push_back(std::move(rule));

@@ -29,7 +29,8 @@ const Index& words() {
       {"জেনারেশন", 300},  {"সাবওয়ে", 100},   {"হ্যান্ড", 3000},  {"হান্ড", 100},
       {"হাত", 20000},     {"হ্যাট", 300},     {"স্টাইল", 2000},  {"ইনকাম", 300},
       {"ফ্যাক্ট", 300},     {"সিজন", 500},     {"চেয়ার", 2000},  {"চার", 9000},
-      {"বোট", 500},       {"বাত", 2000},     {"বড়", 20000},    {"ব্রো", 2000},
+      {"বোট", 500},       {"বাত", 2000},     {"বাইক", 2000},   {"বইকে", 1000},
+      {"বড়", 20000},      {"ব্রো", 2000},
   });
   return index;
 }
@@ -75,8 +76,9 @@ const Case kCases[] = {
     {"kapor", "কাপড়", false},          // r for ড়
     {"boro", "বড়", true},              // a vowel read as the inherent one takes no hasanta after it
     {"boat", "বোট", true},             // ... nor a vowel sign
-    {"station", "স্টেশন", true},        // English spelling of a loanword
-    {"account", "অ্যাকাউন্ট", false},    //
+    {"bike", "বাইক", true},          // ... and ই inside a word seldom follows a consonant letter
+    {"station", "স্টেশন", true},      // English spelling of a loanword
+    {"account", "অ্যাকাউন্ট", false},  //
     {"road", "রোড", true},
     {"team", "টিম", true},                  // ea for ি                  // oa for ো
     {"ditiyo", "দ্বিতীয়", true},             // the ba-phala left out
