@@ -89,6 +89,9 @@ class Index {
   // The parent of a node other than the root, for spelling a node's word.
   std::uint32_t parent(std::uint32_t node) const;
 
+  // Every node's label, by position: the labels of a node's children are
+  // the `children` bytes from its `first_child` on, in increasing order.
+  const std::uint8_t* labels() const { return nodes_.labels_; }
   // The child of `node` with `label`, or 0 (the root is never a child).
   std::uint32_t child(std::uint32_t node, std::uint8_t label) const {
     const std::uint8_t* labels = nodes_.labels_;

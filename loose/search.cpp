@@ -1,6 +1,7 @@
 #include "loose/search.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "common/utf8.hpp"
 #include "loose/rules.hpp"
@@ -67,14 +68,67 @@ const Index& endings() {
 
 bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
-// Follows `labels` down from `node`; 0 when the trie has no such path.
-std::uint32_t walk(const Index& index, std::uint32_t node,
-                   const std::vector<std::uint8_t>& labels) {
-  for (std::uint8_t l : labels) {
-    node = index.child(node, l);
+// Follows `count` labels down from `node`; 0 when the trie has no such path.
+std::uint32_t walk(const Index& index, std::uint32_t node, const std::uint8_t* labels,
+                   std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    node = index.child(node, labels[i]);
     if (node == 0) return 0;
   }
   return node;
+}
+std::uint32_t walk(const Index& index, std::uint32_t node,
+                   const std::vector<std::uint8_t>& labels) {
+  return walk(index, node, labels.data(), labels.size());
+}
+
+// One way on from a state: the labels a rule walks (none: a roman letter read
+// as nothing) and what it costs. A search lists, for each roman position and
+// each class of node, the moves whose rule reads the letters there and whose
+// context that class meets, in the order of the rule table: the order their
+// states are pushed in.
+struct Move {
+  const std::uint8_t* labels;
+  std::uint32_t count;
+  std::uint32_t after;  // the roman position after the letters read
+  float cost;
+  float last;  // on top of the cost: a vowel read as nothing at the very end
+  // What an ending starting with these labels must follow: kConsonant (a
+  // vowel sign: ঘরে), kVowel (য়: মাথায়) or anything (kOther).
+  std::uint8_t start;
+};
+
+// The labels of a node's children, as a set: most moves start with a label
+// the node has no child for, and a look at the set rules them out.
+class ChildLabels {
+ public:
+  ChildLabels(const Index& trie, const Node& node) {
+    const std::uint8_t* labels = trie.labels() + node.first_child;
+    for (std::uint32_t i = 0; i < node.children; ++i) {
+      bits_[labels[i] >> 6] |= std::uint64_t{1} << (labels[i] & 63);
+    }
+  }
+  bool has(std::uint8_t label) const { return (bits_[label >> 6] >> (label & 63) & 1) != 0; }
+
+ private:
+  std::uint64_t bits_[4] = {};
+};
+
+// Node classes by slot: a LabelClass, then the word's start.
+constexpr std::size_t kClasses = 4;
+constexpr std::uint8_t kClassOfSlot[kClasses] = {kOther, kConsonant, kVowel, kRoot};
+std::size_t slot_of(std::uint8_t node_class) { return node_class == kRoot ? 3 : node_class; }
+
+Move move_of(const Rule& r, std::uint32_t after, float last) {
+  std::uint8_t start = kOther;
+  if (!r.labels.empty() && r.labels[0] == label_of(0x09DF)) {
+    start = kVowel;
+  } else if (!r.labels.empty() && r.labels[0] >= label_of(0x09BE) &&
+             r.labels[0] <= label_of(0x09CC)) {
+    start = kConsonant;
+  }
+  return Move{
+      r.labels.data(), static_cast<std::uint32_t>(r.labels.size()), after, r.cost, last, start};
 }
 
 // Reading the roman letters as the names of English letters: the trie nodes
@@ -94,17 +148,19 @@ void spelled_out(const Index& index, std::string_view roman, std::size_t at, std
 }
 
 std::string word_at(const Index& index, std::uint32_t node) {
-  std::u32string text;
-  for (std::uint32_t at = node; at != 0; at = index.parent(at)) {
-    text.push_back(char_of(index.nodes()[at].label));
-  }
-  std::reverse(text.begin(), text.end());
-  std::string out;
-  for (char32_t c : text) {
+  // The labels from the node up, last first.
+  std::string path;
+  const std::uint8_t* labels = index.labels();
+  for (std::uint32_t at = node; at != 0; at = index.parent(at))
+    path.push_back(static_cast<char>(labels[at]));
+  std::string out(3 * path.size(), '\0');
+  char* to = out.data();
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const char32_t c = char_of(static_cast<std::uint8_t>(*it));
     // Bengali block and joiners: all three-byte sequences.
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *to++ = static_cast<char>(0xE0 | (c >> 12));
+    *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
 }
@@ -152,10 +208,18 @@ class Queue {
   std::size_t size_ = 0;
 };
 
-// Cheapest cost seen per (node, position): open addressing that grows.
+// Cheapest cost seen per (node, position): open addressing that grows. Kept
+// per thread from one search to the next: emptying it clears only the slots
+// the last search filled.
 class Seen {
  public:
   Seen() { reset(1024); }
+  Seen(const Seen&) = delete;
+  Seen& operator=(const Seen&) = delete;
+  void clear() {
+    for (const std::size_t i : filled_) keys_[i] = kEmpty;
+    filled_.clear();
+  }
   // True when `cost` improves on what was seen (and records it).
   bool improve(std::uint64_t key, float cost) {
     std::size_t i = slot(key);
@@ -164,12 +228,13 @@ class Seen {
       costs_[i] = cost;
       return true;
     }
-    if (++used_ * 2 > keys_.size()) {
+    if ((filled_.size() + 1) * 2 > keys_.size()) {
       grow();
       i = slot(key);
     }
     keys_[i] = key;
     costs_[i] = cost;
+    filled_.push_back(i);
     return true;
   }
   float get(std::uint64_t key) const { return costs_[slot(key)]; }
@@ -190,17 +255,19 @@ class Seen {
     std::vector<std::uint64_t> keys = std::move(keys_);
     std::vector<float> costs = std::move(costs_);
     reset(keys.size() * 2);
+    filled_.clear();
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (keys[k] == kEmpty) continue;
       const std::size_t i = slot(keys[k]);
       keys_[i] = keys[k];
       costs_[i] = costs[k];
+      filled_.push_back(i);
     }
   }
   std::vector<std::uint64_t> keys_;
   std::vector<float> costs_;
+  std::vector<std::size_t> filled_;  // the slots in use
   std::size_t mask_ = 0;
-  std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -216,36 +283,69 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
   const auto end = static_cast<std::uint32_t>(roman.size());
   const Rules& table = rules();
   const Nodes nodes = index.nodes();
+  const Nodes end_nodes = endings().nodes();
 
-  // The rules that read the roman text at each position.
-  std::vector<std::vector<const Rule*>> readings(end);
+  // The moves at each position for each class of node: the letters left out
+  // that may be put in there (the first 64 insertions), then the rules that
+  // read the roman text there.
+  thread_local std::vector<const Rule*> insertions;
+  thread_local std::vector<const Rule*> readings;
+  thread_local std::vector<Move> moves;
+  // Where the moves of (position, class slot, insertions or readings) start;
+  // they end where the next start.
+  thread_local std::vector<std::uint32_t> spans;
+  auto span = [](std::uint32_t pos, std::size_t slot, std::size_t kind) {
+    return (pos * kClasses + slot) * 2 + kind;
+  };
+  moves.clear();
+  spans.assign(span(end + 1, 0, 0) + 1, 0);
   std::vector<float> drops(end);
-  for (std::uint32_t pos = 0; pos < end; ++pos) {
-    const auto letter = static_cast<unsigned char>(roman[pos]);
+  for (std::uint32_t pos = 0; pos <= end; ++pos) {
+    insertions.clear();
+    for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
+      if (reads_at(table.insertions[i], roman, pos)) insertions.push_back(&table.insertions[i]);
+    }
+    readings.clear();
+    const auto letter = pos < end ? static_cast<unsigned char>(roman[pos]) : 0xFF;
     if (letter < 128) {
       for (const Rule& r : table.by_letter[letter]) {
-        if (reads_at(r, roman, pos)) readings[pos].push_back(&r);
+        if (reads_at(r, roman, pos)) readings.push_back(&r);
       }
     }
-    drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
-  }
-  // The left-out letters that may be put in at each position, a bit each.
-  std::vector<std::uint64_t> insertable(end + 1, 0);
-  for (std::uint32_t pos = 0; pos <= end; ++pos) {
-    for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
-      if (reads_at(table.insertions[i], roman, pos)) insertable[pos] |= std::uint64_t{1} << i;
+    if (pos < end) drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+    const bool after_vowel_letter = pos > 0 && is_vowel_letter(roman[pos - 1]);
+    for (std::size_t c = 0; c < kClasses; ++c) {
+      spans[span(pos, c, 0)] = static_cast<std::uint32_t>(moves.size());
+      for (const Rule* r : insertions) {
+        if (context_holds(kClassOfSlot[c], r->context)) moves.push_back(move_of(*r, pos, 0.0f));
+      }
+      spans[span(pos, c, 1)] = static_cast<std::uint32_t>(moves.size());
+      for (const Rule* r : readings) {
+        if (!context_holds(kClassOfSlot[c], r->context)) continue;
+        // One inherent vowel per consonant: a vowel letter read as nothing
+        // cannot follow another vowel letter.
+        if (r->labels.empty() && after_vowel_letter) continue;
+        const auto after = pos + static_cast<std::uint32_t>(r->roman.size());
+        // A vowel typed at the very end is seldom the inherent vowel, which is
+        // mostly silent there (dekhalo: দেখালো, not দেখাল).
+        const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
+        moves.push_back(move_of(*r, after, last));
+      }
     }
   }
+  spans[span(end + 1, 0, 0)] = static_cast<std::uint32_t>(moves.size());
 
   const Index& ends = endings();
   auto key = [](std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
     return ((std::uint64_t{node} << 32 | ending) << 6) | pos;
   };
-  Seen seen;
+  thread_local Seen seen;
+  seen.clear();
   thread_local Queue queue;
   queue.clear();
   float limit = 1e9f;
-  std::vector<std::size_t> expanded(end + 1, 0);
+  thread_local std::vector<std::uint32_t> expanded;
+  expanded.assign(end + 1, 0);
   auto push = [&](float cost, std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
     // A state that would never be expanded (past the margin, or at a
     // position whose beam is full) is not kept either.
@@ -275,21 +375,16 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     const Index& trie = in_ending ? ends : index;
     const std::uint32_t at = in_second ? s.ending & ~kSecond : in_ending ? s.ending - 1 : s.node;
     const bool in_word = !in_ending && !in_second;
-    const Node& n = trie.nodes()[at];
+    const Node n = (in_ending ? end_nodes : nodes)[at];
     const std::uint8_t node_class = at != 0    ? kLabelClass[n.label]
                                     : !in_word ? kLabelClass[nodes[s.node].label]
                                                : kRoot;
-    // An ending that starts with a vowel sign follows a consonant (ঘরে),
-    // one that starts with য় a vowel (মাথায়).
-    auto may_start = [&](const std::vector<std::uint8_t>& labels) {
-      if (in_word || at != 0 || labels.empty()) return true;
-      if (in_second) return true;
-      if (labels[0] == label_of(0x09DF)) return node_class == kVowel;
-      if (labels[0] >= label_of(0x09BE) && labels[0] <= label_of(0x09CC))
-        return node_class == kConsonant;
-      return true;
+    // Only an ending's first labels depend on what they follow.
+    const bool ending_start = in_ending && at == 0;
+    auto may_start = [&](const Move& m) {
+      return !ending_start || m.start == kOther || m.start == node_class;
     };
-    // The next state after `labels` were read from here, at `pos`.
+    // The next state after labels were read from here, at `pos`.
     auto step = [&](float cost, std::uint32_t next, std::uint32_t pos) {
       if (in_second) {
         push(cost, s.node, kSecond | next, pos);
@@ -314,28 +409,27 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
         s.pos + kCompoundLetters <= end && s.node < kSecond) {
       push(s.cost + kCompound, s.node, kSecond, s.pos);
     }
-    for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
-      const Rule& r = table.insertions[i];
-      if (!(insertable[s.pos] >> i & 1)) continue;
-      if (!context_holds(node_class, r.context) || !may_start(r.labels)) continue;
-      if (const std::uint32_t next = walk(trie, at, r.labels)) step(s.cost + r.cost, next, s.pos);
+    const ChildLabels child_labels(trie, n);
+    // Where the move's labels lead from `at` (0: nowhere).
+    auto follow = [&](const Move& m) -> std::uint32_t {
+      if (m.count == 0) return at;
+      return child_labels.has(m.labels[0]) ? walk(trie, at, m.labels, m.count) : 0;
+    };
+    const std::size_t slot = slot_of(node_class);
+    const std::size_t first = span(s.pos, slot, 0);
+    for (std::uint32_t k = spans[first]; k < spans[first + 1]; ++k) {
+      const Move& m = moves[k];
+      if (!may_start(m)) continue;
+      if (const std::uint32_t next = follow(m)) step(s.cost + m.cost, next, s.pos);
     }
-    if (s.pos == end) continue;
-    const bool after_vowel_letter = s.pos > 0 && is_vowel_letter(roman[s.pos - 1]);
-    for (const Rule* r : readings[s.pos]) {
-      if (!context_holds(node_class, r->context) || !may_start(r->labels)) continue;
-      // One inherent vowel per consonant: a vowel letter read as nothing
-      // cannot follow another vowel letter.
-      if (r->labels.empty() && after_vowel_letter) continue;
-      const std::uint32_t next = r->labels.empty() ? at : walk(trie, at, r->labels);
+    for (std::uint32_t k = spans[first + 1]; k < spans[first + 2]; ++k) {
+      const Move& m = moves[k];
+      if (!may_start(m)) continue;
+      const std::uint32_t next = follow(m);
       if (next == 0) continue;
-      const auto after = s.pos + static_cast<std::uint32_t>(r->roman.size());
-      // A vowel typed at the very end is seldom the inherent vowel, which is
-      // mostly silent there (dekhalo: দেখালো, not দেখাল).
-      const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
-      step(s.cost + r->cost + last, next, after);
+      step(s.cost + m.cost + m.last, next, m.after);
     }
-    push(s.cost + drops[s.pos], s.node, s.ending, s.pos + 1);
+    if (s.pos < end) push(s.cost + drops[s.pos], s.node, s.ending, s.pos + 1);
   }
 
   if (end <= kMaxSpelledOut) {
