@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,51 @@ TEST_F(Loose, PrivateTypingLearnsNoPairs) {
   EXPECT_EQ(sqlite3_column_int(st, 0), 0);
   sqlite3_finalize(st);
   sqlite3_close(db);
+}
+
+TEST_F(Loose, RowsAfterEveryKeyAreThoseTheKeysGiveAfresh) {
+  // What a session keeps from key to key (the store's answers, the search's
+  // tables) never changes the rows: after every key, backspace or move, a new
+  // session typing the same keys offers the same rows. Words are committed
+  // with Return (the selected row, moved or not), so they are learned and no
+  // previous word carries over.
+  const std::string user = dir.file("user.sqlite");
+  ASSERT_EQ(varnel_session_open_user_data(s, user.c_str()), 1);
+  const std::u32string_view words[] = {U"kormo", U"ghat",       U"ami",
+                                       U"tumi",  U"bhalobashi", U"boltey"};
+  std::mt19937 random(13);
+  std::u32string keys;
+  for (int op = 0; op < 240; ++op) {
+    const unsigned pick = random() % 100;
+    if (pick < 10 && !keys.empty()) {
+      varnel_session_accept(s, &commit, &preedit);
+      keys.clear();
+      continue;
+    }
+    if (pick < 22) {
+      varnel_session_backspace(s, &commit, &preedit);
+      if (!keys.empty()) keys.pop_back();
+    } else if (pick < 32) {
+      varnel_session_move(s, 1, &commit, &preedit);
+      continue;  // the selection moved; the rows are as they were
+    } else {
+      const std::u32string_view word = words[random() % std::size(words)];
+      const char32_t c = word[std::min<std::size_t>(keys.size(), word.size() - 1)];
+      varnel_session_key(s, c, &commit, &preedit);
+      keys.push_back(c);
+    }
+    VarnelSession* fresh = varnel_session_new();
+    varnel_session_apply_settings(fresh, kLoose);
+    varnel_session_load_dictionary(fresh, dict.c_str());
+    varnel_session_open_user_data(fresh, user.c_str());
+    for (char32_t c : keys) varnel_session_key(fresh, c, &commit, &preedit);
+    std::vector<std::string> expected;
+    for (int i = 0; i < varnel_session_row_count(fresh); ++i)
+      expected.emplace_back(varnel_session_row(fresh, i));
+    EXPECT_EQ(rows(), expected) << op;
+    EXPECT_EQ(varnel_session_selected(s), varnel_session_selected(fresh)) << op;
+    varnel_session_free(fresh);
+  }
 }
 
 TEST_F(Loose, WithoutAUsableIndexTypingGoesOn) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "loose/rank.hpp"
 #include "loose/rules.hpp"
@@ -154,6 +155,31 @@ TEST(LooseSearch, EndingsFollowOnlyWhatTheyCanFollow) {
   EXPECT_EQ(std::count_if(matches.begin(), matches.end(),
                           [](const Match& m) { return m.complete && m.word == "মানুষের"; }),
             1);
+}
+
+TEST(LooseSearch, AnswersDoNotDependOnTheSearchesBefore) {
+  // A search keeps its tables on its thread for the next one: every prefix of
+  // these spellings, searched after each other (long ones that grow the
+  // tables, then short ones), must answer as on a thread of its own.
+  std::vector<std::string> romans;
+  for (const Case& c : kCases) {
+    for (std::size_t n = 1; n <= std::string_view(c.roman).size(); ++n) {
+      romans.emplace_back(c.roman, n);
+    }
+  }
+  romans.insert(romans.begin() + static_cast<std::ptrdiff_t>(romans.size() / 2),
+                {std::string(kMaxRoman, 'a'), "shikkhamontrirdeshshohor", "x"});
+  auto same = [](const std::vector<Match>& a, const std::vector<Match>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Match& x, const Match& y) {
+      return x.word == y.word && x.cost == y.cost && x.weight == y.weight &&
+             x.complete == y.complete;
+    });
+  };
+  for (const std::string& roman : romans) {
+    std::vector<Match> alone;
+    std::thread([&] { alone = search(words(), roman); }).join();
+    EXPECT_TRUE(same(search(words(), roman), alone)) << roman;
+  }
 }
 
 TEST(LooseSearch, OddInputFindsLittleAndNeverFails) {
