@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "common/utf8.hpp"
 #include "loose/rules.hpp"
@@ -130,6 +131,74 @@ Move move_of(const Rule& r, std::uint32_t after, float last) {
   return Move{
       r.labels.data(), static_cast<std::uint32_t>(r.labels.size()), after, r.cost, last, start};
 }
+
+// The moves at each roman position for each class of node, for one
+// spelling: the letters left out that may be put in there (the first 64
+// insertions), then the rules that read the roman text there; and what
+// dropping each letter costs. Kept per thread from one search to the next.
+class MoveTable {
+ public:
+  void build(std::string_view roman) {
+    const Rules& table = rules();
+    const auto end = static_cast<std::uint32_t>(roman.size());
+    moves_.clear();
+    spans_.assign(span(end + 1, 0, 0) + 1, 0);
+    drops_.assign(end, 0.0f);
+    for (std::uint32_t pos = 0; pos <= end; ++pos) {
+      insertions_.clear();
+      for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
+        if (reads_at(table.insertions[i], roman, pos)) insertions_.push_back(&table.insertions[i]);
+      }
+      readings_.clear();
+      const auto letter = pos < end ? static_cast<unsigned char>(roman[pos]) : 0xFF;
+      if (letter < 128) {
+        for (const Rule& r : table.by_letter[letter]) {
+          if (reads_at(r, roman, pos)) readings_.push_back(&r);
+        }
+      }
+      if (pos < end) drops_[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+      const bool after_vowel_letter = pos > 0 && is_vowel_letter(roman[pos - 1]);
+      for (std::size_t c = 0; c < kClasses; ++c) {
+        spans_[span(pos, c, 0)] = static_cast<std::uint32_t>(moves_.size());
+        for (const Rule* r : insertions_) {
+          if (context_holds(kClassOfSlot[c], r->context)) moves_.push_back(move_of(*r, pos, 0.0f));
+        }
+        spans_[span(pos, c, 1)] = static_cast<std::uint32_t>(moves_.size());
+        for (const Rule* r : readings_) {
+          if (!context_holds(kClassOfSlot[c], r->context)) continue;
+          // One inherent vowel per consonant: a vowel letter read as nothing
+          // cannot follow another vowel letter.
+          if (r->labels.empty() && after_vowel_letter) continue;
+          const auto after = pos + static_cast<std::uint32_t>(r->roman.size());
+          // A vowel typed at the very end is seldom the inherent vowel, which
+          // is mostly silent there (dekhalo: দেখালো, not দেখাল).
+          const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
+          moves_.push_back(move_of(*r, after, last));
+        }
+      }
+    }
+    spans_[span(end + 1, 0, 0)] = static_cast<std::uint32_t>(moves_.size());
+  }
+  // The insertions (kind 0) or readings (kind 1) at `pos` for a node of
+  // class slot `slot`.
+  std::span<const Move> at(std::uint32_t pos, std::size_t slot, std::size_t kind) const {
+    const std::size_t i = span(pos, slot, kind);
+    return {moves_.data() + spans_[i], moves_.data() + spans_[i + 1]};
+  }
+  float drop(std::uint32_t pos) const { return drops_[pos]; }
+
+ private:
+  // Where the moves of (position, class slot, kind) start; they end where
+  // the next start.
+  static std::size_t span(std::uint32_t pos, std::size_t slot, std::size_t kind) {
+    return (pos * kClasses + slot) * 2 + kind;
+  }
+  std::vector<const Rule*> insertions_;
+  std::vector<const Rule*> readings_;
+  std::vector<Move> moves_;
+  std::vector<std::uint32_t> spans_;
+  std::vector<float> drops_;
+};
 
 // Reading the roman letters as the names of English letters: the trie nodes
 // of the words an abbreviation spells ("atm": এটিএম).
@@ -270,6 +339,55 @@ class Seen {
   std::size_t mask_ = 0;
 };
 
+// A place the roman text was used up: a word (with an ending or a second
+// word when `ending` is not 0), or a prefix of words.
+struct Found {
+  std::uint32_t node;
+  std::uint32_t ending;
+  float cost;
+};
+
+// The most frequent words below the best places the roman ended, found by
+// following the highest subtree weight.
+void add_completions(const Index& index, const std::vector<Found>& prefixes,
+                     const SearchLimits& limits, std::vector<Match>& out) {
+  const Nodes nodes = index.nodes();
+  struct Branch {
+    std::uint16_t best;
+    std::uint32_t node;
+    float cost;
+    bool operator<(const Branch& o) const { return best < o.best; }
+  };
+  std::vector<Branch> frontier;
+  auto add_children = [&](std::uint32_t node, float cost) {
+    const Node& n = nodes[node];
+    for (std::uint32_t c = n.first_child; c < n.first_child + n.children; ++c) {
+      frontier.push_back({nodes[c].best, c, cost});
+      std::push_heap(frontier.begin(), frontier.end());
+    }
+  };
+  for (const Found& f : prefixes) add_children(f.node, f.cost + 0.5f);
+  std::size_t taken = 0;
+  std::size_t steps = 0;
+  while (!frontier.empty() && taken < limits.completions && steps++ < 200) {
+    std::pop_heap(frontier.begin(), frontier.end());
+    const Branch b = frontier.back();
+    frontier.pop_back();
+    const Node& n = nodes[b.node];
+    if (n.weight == b.best) {
+      out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false});
+      ++taken;
+      add_children(b.node, b.cost);
+    } else {
+      if (n.weight > 0) {
+        frontier.push_back({n.weight, b.node, b.cost});
+        std::push_heap(frontier.begin(), frontier.end());
+      }
+      add_children(b.node, b.cost);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Match> search(const Index& index, std::string_view roman_in,
@@ -281,59 +399,11 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   const auto end = static_cast<std::uint32_t>(roman.size());
-  const Rules& table = rules();
   const Nodes nodes = index.nodes();
   const Nodes end_nodes = endings().nodes();
 
-  // The moves at each position for each class of node: the letters left out
-  // that may be put in there (the first 64 insertions), then the rules that
-  // read the roman text there.
-  thread_local std::vector<const Rule*> insertions;
-  thread_local std::vector<const Rule*> readings;
-  thread_local std::vector<Move> moves;
-  // Where the moves of (position, class slot, insertions or readings) start;
-  // they end where the next start.
-  thread_local std::vector<std::uint32_t> spans;
-  auto span = [](std::uint32_t pos, std::size_t slot, std::size_t kind) {
-    return (pos * kClasses + slot) * 2 + kind;
-  };
-  moves.clear();
-  spans.assign(span(end + 1, 0, 0) + 1, 0);
-  std::vector<float> drops(end);
-  for (std::uint32_t pos = 0; pos <= end; ++pos) {
-    insertions.clear();
-    for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
-      if (reads_at(table.insertions[i], roman, pos)) insertions.push_back(&table.insertions[i]);
-    }
-    readings.clear();
-    const auto letter = pos < end ? static_cast<unsigned char>(roman[pos]) : 0xFF;
-    if (letter < 128) {
-      for (const Rule& r : table.by_letter[letter]) {
-        if (reads_at(r, roman, pos)) readings.push_back(&r);
-      }
-    }
-    if (pos < end) drops[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
-    const bool after_vowel_letter = pos > 0 && is_vowel_letter(roman[pos - 1]);
-    for (std::size_t c = 0; c < kClasses; ++c) {
-      spans[span(pos, c, 0)] = static_cast<std::uint32_t>(moves.size());
-      for (const Rule* r : insertions) {
-        if (context_holds(kClassOfSlot[c], r->context)) moves.push_back(move_of(*r, pos, 0.0f));
-      }
-      spans[span(pos, c, 1)] = static_cast<std::uint32_t>(moves.size());
-      for (const Rule* r : readings) {
-        if (!context_holds(kClassOfSlot[c], r->context)) continue;
-        // One inherent vowel per consonant: a vowel letter read as nothing
-        // cannot follow another vowel letter.
-        if (r->labels.empty() && after_vowel_letter) continue;
-        const auto after = pos + static_cast<std::uint32_t>(r->roman.size());
-        // A vowel typed at the very end is seldom the inherent vowel, which is
-        // mostly silent there (dekhalo: দেখালো, not দেখাল).
-        const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
-        moves.push_back(move_of(*r, after, last));
-      }
-    }
-  }
-  spans[span(end + 1, 0, 0)] = static_cast<std::uint32_t>(moves.size());
+  thread_local MoveTable moves;
+  moves.build(roman);
 
   const Index& ends = endings();
   auto key = [](std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
@@ -355,11 +425,6 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
   };
   push(0, 0, 0, 0);
 
-  struct Found {
-    std::uint32_t node;
-    std::uint32_t ending;
-    float cost;
-  };
   std::vector<Found> whole;
   std::vector<Found> prefixes;  // roman used up inside the trie
   std::size_t expansions = 0;
@@ -416,20 +481,17 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
       return child_labels.has(m.labels[0]) ? walk(trie, at, m.labels, m.count) : 0;
     };
     const std::size_t slot = slot_of(node_class);
-    const std::size_t first = span(s.pos, slot, 0);
-    for (std::uint32_t k = spans[first]; k < spans[first + 1]; ++k) {
-      const Move& m = moves[k];
+    for (const Move& m : moves.at(s.pos, slot, 0)) {
       if (!may_start(m)) continue;
       if (const std::uint32_t next = follow(m)) step(s.cost + m.cost, next, s.pos);
     }
-    for (std::uint32_t k = spans[first + 1]; k < spans[first + 2]; ++k) {
-      const Move& m = moves[k];
+    for (const Move& m : moves.at(s.pos, slot, 1)) {
       if (!may_start(m)) continue;
       const std::uint32_t next = follow(m);
       if (next == 0) continue;
       step(s.cost + m.cost + m.last, next, m.after);
     }
-    if (s.pos < end) push(s.cost + drops[s.pos], s.node, s.ending, s.pos + 1);
+    if (s.pos < end) push(s.cost + moves.drop(s.pos), s.node, s.ending, s.pos + 1);
   }
 
   if (end <= kMaxSpelledOut) {
@@ -465,44 +527,7 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     out.push_back(Match{std::move(word), f.cost, weight, true});
   }
 
-  // Completions: the most frequent words below the best places the roman ended,
-  // found by following the highest subtree weight.
-  if (limits.completions > 0) {
-    struct Branch {
-      std::uint16_t best;
-      std::uint32_t node;
-      float cost;
-      bool operator<(const Branch& o) const { return best < o.best; }
-    };
-    std::vector<Branch> frontier;
-    auto add_children = [&](std::uint32_t node, float cost) {
-      const Node& n = nodes[node];
-      for (std::uint32_t c = n.first_child; c < n.first_child + n.children; ++c) {
-        frontier.push_back({nodes[c].best, c, cost});
-        std::push_heap(frontier.begin(), frontier.end());
-      }
-    };
-    for (const Found& f : prefixes) add_children(f.node, f.cost + 0.5f);
-    std::size_t taken = 0;
-    std::size_t steps = 0;
-    while (!frontier.empty() && taken < limits.completions && steps++ < 200) {
-      std::pop_heap(frontier.begin(), frontier.end());
-      const Branch b = frontier.back();
-      frontier.pop_back();
-      const Node& n = nodes[b.node];
-      if (n.weight == b.best) {
-        out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false});
-        ++taken;
-        add_children(b.node, b.cost);
-      } else {
-        if (n.weight > 0) {
-          frontier.push_back({n.weight, b.node, b.cost});
-          std::push_heap(frontier.begin(), frontier.end());
-        }
-        add_children(b.node, b.cost);
-      }
-    }
-  }
+  if (limits.completions > 0) add_completions(index, prefixes, limits, out);
   return out;
 }
 
