@@ -65,7 +65,7 @@ void Session::learn(const std::string& word) {
 
 void Session::committed(const std::string& word, char32_t end) {
   history_.clear();
-  no_user_words_.reset();
+  all_user_words_.reset();
   learn(word);
   if (!settings_.loose) return;
   if (word.empty()) {
@@ -104,12 +104,18 @@ void Session::refresh_rows() {
   // every key and are left until the third.
   const bool user_prefix =
       !settings_.loose || !loose_index_ || utf8::length(std::string_view(typed).substr(0, 12)) >= 3;
-  // No user word starts with a text that extends one no user word starts
-  // with: a long word asks the store once, not on every key.
-  const bool user_dead_end = no_user_words_ && typed.starts_with(*no_user_words_);
-  if (user_ && user_prefix && !user_dead_end) {
-    user_words = user_->words_starting_with(typed, kRows);
-    if (user_words.empty()) no_user_words_ = typed;
+  // Fewer user words than asked for are all the words starting with that
+  // text, so a text extending it takes those of them that start with it: a
+  // long word asks the store once or twice, not on every key.
+  if (user_ && user_prefix) {
+    if (all_user_words_ && typed.starts_with(all_user_words_->text)) {
+      for (const std::string& word : all_user_words_->words) {
+        if (std::string_view(word).starts_with(typed)) user_words.push_back(word);
+      }
+    } else {
+      user_words = user_->words_starting_with(typed, kRows);
+      if (user_words.size() < kRows) all_user_words_ = AllUserWords{typed, user_words};
+    }
   }
   // With nothing but the composition to offer, the rows are the composition
   // alone, whatever the order would be.
@@ -264,7 +270,7 @@ Output Session::cancel() {
   const bool had_text = !text_.empty();
   previous_.clear();
   history_.clear();
-  no_user_words_.reset();
+  all_user_words_.reset();
   clear_text();
   keys_.clear();
   clear_rows();
@@ -276,7 +282,7 @@ Output Session::cancel() {
 Output Session::reset() {
   previous_.clear();
   history_.clear();
-  no_user_words_.reset();
+  all_user_words_.reset();
   return hide(finish(), false);
 }
 
@@ -340,7 +346,7 @@ Status Session::open_user_data(std::string_view path) {
   if (!opened) return fail(opened.error());
   user_.emplace(std::move(opened).value());
   history_.clear();
-  no_user_words_.reset();
+  all_user_words_.reset();
   return success();
 }
 

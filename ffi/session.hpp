@@ -107,9 +107,14 @@ class Session {
   std::shared_ptr<const loose::Index> loose_index_;           // shared by the process
   std::string previous_;  // loose typing: the word committed before this one
   HistoryCache history_;  // loose typing: the user store's answers for this word
-  // A composition no user word starts with. Like the history, it holds until
-  // the next commit: nothing is learned while a word is composed.
-  std::optional<std::string> no_user_words_;
+  // Every user word starting with a composition (fewer than the rows). Like
+  // the history, it holds until the next commit: nothing is learned while a
+  // word is composed.
+  struct AllUserWords {
+    std::string text;
+    std::vector<std::string> words;
+  };
+  std::optional<AllUserWords> all_user_words_;
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced

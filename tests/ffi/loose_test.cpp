@@ -132,22 +132,45 @@ TEST_F(Loose, PrivateTypingLearnsNoPairs) {
 }
 
 TEST_F(Loose, RowsAfterEveryKeyAreThoseTheKeysGiveAfresh) {
-  // What a session keeps from key to key (the store's answers, the search's
-  // tables) never changes the rows: after every key, backspace or move, a new
-  // session typing the same keys offers the same rows. Words are committed
-  // with Return (the selected row, moved or not), so they are learned and no
-  // previous word carries over.
+  // What a session keeps from key to key (the store's answers, the user's
+  // words, the loose search's tables) never changes the rows: after every key,
+  // backspace or move, a new session typing the same keys, the last with
+  // nothing kept, offers the same rows. Each word is typed from its start, with slips, and
+  // committed with Return (the selected row, moved or not), so it is learned and no previous word
+  // carries over. The store holds learned words that start like them, more than the rows for কর.
   const std::string user = dir.file("user.sqlite");
   ASSERT_EQ(varnel_session_open_user_data(s, user.c_str()), 1);
-  const std::u32string_view words[] = {U"kormo", U"ghat",       U"ami",
-                                       U"tumi",  U"bhalobashi", U"boltey"};
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(user.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(
+          db,
+          "INSERT INTO learned (key, uses, last) VALUES ('করমচা', 3, 0), "
+          "('করমর্দন', 1, 0), ('করলা', 2, 0), ('করণ', 1, 0), ('করতাল', 4, 0), "
+          "('করাত', 1, 0), ('করমজা', 1, 0), ('ঘাতক', 2, 0), ('ঘাতকের', 1, 0), ('ঘাতে', 1, 0), "
+          "('আমিষ', 1, 0)",
+          nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  const std::u32string_view words[] = {U"kormocha", U"ghatok",     U"ami",
+                                       U"tumi",     U"bhalobashi", U"boltey"};
   std::mt19937 random(13);
+  std::u32string_view word = words[0];
   std::u32string keys;
-  for (int op = 0; op < 240; ++op) {
+  // Loose typing, then the specified rows (which show the user's words from
+  // the first key on).
+  const char* settings = kLoose;
+  for (int op = 0; op < 400; ++op) {
+    if (op == 250) {
+      settings = R"({"typing.loose": false})";
+      ASSERT_EQ(varnel_session_apply_settings(s, settings), 1);
+      keys.clear();
+    }
     const unsigned pick = random() % 100;
-    if (pick < 10 && !keys.empty()) {
+    if (pick < 5 && !keys.empty()) {
       varnel_session_accept(s, &commit, &preedit);
       keys.clear();
+      word = words[random() % std::size(words)];
       continue;
     }
     if (pick < 22) {
@@ -157,16 +180,21 @@ TEST_F(Loose, RowsAfterEveryKeyAreThoseTheKeysGiveAfresh) {
       varnel_session_move(s, 1, &commit, &preedit);
       continue;  // the selection moved; the rows are as they were
     } else {
-      const std::u32string_view word = words[random() % std::size(words)];
-      const char32_t c = word[std::min<std::size_t>(keys.size(), word.size() - 1)];
+      // The word's next letter, or past its end a vowel.
+      const char32_t c = keys.size() < word.size() ? word[keys.size()] : U"aeiou"[random() % 5];
       varnel_session_key(s, c, &commit, &preedit);
       keys.push_back(c);
     }
     VarnelSession* fresh = varnel_session_new();
-    varnel_session_apply_settings(fresh, kLoose);
+    varnel_session_apply_settings(fresh, settings);
     varnel_session_load_dictionary(fresh, dict.c_str());
     varnel_session_open_user_data(fresh, user.c_str());
-    for (char32_t c : keys) varnel_session_key(fresh, c, &commit, &preedit);
+    // The last key after the store is opened again: nothing the session
+    // kept from the keys before it.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i + 1 == keys.size()) varnel_session_open_user_data(fresh, user.c_str());
+      varnel_session_key(fresh, keys[i], &commit, &preedit);
+    }
     std::vector<std::string> expected;
     for (int i = 0; i < varnel_session_row_count(fresh); ++i)
       expected.emplace_back(varnel_session_row(fresh, i));
