@@ -121,11 +121,13 @@ constexpr std::uint8_t kClassOfSlot[kClasses] = {kOther, kConsonant, kVowel, kRo
 std::size_t slot_of(std::uint8_t node_class) { return node_class == kRoot ? 3 : node_class; }
 
 Move move_of(const Rule& r, std::uint32_t after, float last) {
+  static const std::uint8_t ya = label_of(0x09DF);
+  static const std::uint8_t first_sign = label_of(0x09BE);
+  static const std::uint8_t last_sign = label_of(0x09CC);
   std::uint8_t start = kOther;
-  if (!r.labels.empty() && r.labels[0] == label_of(0x09DF)) {
+  if (!r.labels.empty() && r.labels[0] == ya) {
     start = kVowel;
-  } else if (!r.labels.empty() && r.labels[0] >= label_of(0x09BE) &&
-             r.labels[0] <= label_of(0x09CC)) {
+  } else if (!r.labels.empty() && r.labels[0] >= first_sign && r.labels[0] <= last_sign) {
     start = kConsonant;
   }
   return Move{
@@ -145,35 +147,39 @@ class MoveTable {
     spans_.assign(span(end + 1, 0, 0) + 1, 0);
     drops_.assign(end, 0.0f);
     for (std::uint32_t pos = 0; pos <= end; ++pos) {
-      insertions_.clear();
+      // The rules that apply here, as moves, whatever the node: the
+      // insertions first, then the readings.
+      here_.clear();
       for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
-        if (reads_at(table.insertions[i], roman, pos)) insertions_.push_back(&table.insertions[i]);
+        const Rule& r = table.insertions[i];
+        if (reads_at(r, roman, pos)) here_.push_back({move_of(r, pos, 0.0f), r.context});
       }
-      readings_.clear();
+      const std::size_t inserted = here_.size();
       const auto letter = pos < end ? static_cast<unsigned char>(roman[pos]) : 0xFF;
+      const bool after_vowel_letter = pos > 0 && is_vowel_letter(roman[pos - 1]);
       if (letter < 128) {
         for (const Rule& r : table.by_letter[letter]) {
-          if (reads_at(r, roman, pos)) readings_.push_back(&r);
+          if (!reads_at(r, roman, pos)) continue;
+          // One inherent vowel per consonant: a vowel letter read as nothing
+          // cannot follow another vowel letter.
+          if (r.labels.empty() && after_vowel_letter) continue;
+          const auto after = pos + static_cast<std::uint32_t>(r.roman.size());
+          // A vowel typed at the very end is seldom the inherent vowel, which
+          // is mostly silent there (dekhalo: দেখালো, not দেখাল).
+          const float last = r.labels.empty() && after == end ? kFinalInherent : 0.0f;
+          here_.push_back({move_of(r, after, last), r.context});
         }
       }
       if (pos < end) drops_[pos] = drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
-      const bool after_vowel_letter = pos > 0 && is_vowel_letter(roman[pos - 1]);
+      // Those a node of each class takes.
       for (std::size_t c = 0; c < kClasses; ++c) {
         spans_[span(pos, c, 0)] = static_cast<std::uint32_t>(moves_.size());
-        for (const Rule* r : insertions_) {
-          if (context_holds(kClassOfSlot[c], r->context)) moves_.push_back(move_of(*r, pos, 0.0f));
+        for (std::size_t i = 0; i < here_.size(); ++i) {
+          if (i == inserted) spans_[span(pos, c, 1)] = static_cast<std::uint32_t>(moves_.size());
+          if (context_holds(kClassOfSlot[c], here_[i].context)) moves_.push_back(here_[i].move);
         }
-        spans_[span(pos, c, 1)] = static_cast<std::uint32_t>(moves_.size());
-        for (const Rule* r : readings_) {
-          if (!context_holds(kClassOfSlot[c], r->context)) continue;
-          // One inherent vowel per consonant: a vowel letter read as nothing
-          // cannot follow another vowel letter.
-          if (r->labels.empty() && after_vowel_letter) continue;
-          const auto after = pos + static_cast<std::uint32_t>(r->roman.size());
-          // A vowel typed at the very end is seldom the inherent vowel, which
-          // is mostly silent there (dekhalo: দেখালো, not দেখাল).
-          const float last = r->labels.empty() && after == end ? kFinalInherent : 0.0f;
-          moves_.push_back(move_of(*r, after, last));
+        if (inserted == here_.size()) {
+          spans_[span(pos, c, 1)] = static_cast<std::uint32_t>(moves_.size());
         }
       }
     }
@@ -193,8 +199,11 @@ class MoveTable {
   static std::size_t span(std::uint32_t pos, std::size_t slot, std::size_t kind) {
     return (pos * kClasses + slot) * 2 + kind;
   }
-  std::vector<const Rule*> insertions_;
-  std::vector<const Rule*> readings_;
+  struct Applying {
+    Move move;
+    Context context;
+  };
+  std::vector<Applying> here_;
   std::vector<Move> moves_;
   std::vector<std::uint32_t> spans_;
   std::vector<float> drops_;
