@@ -240,8 +240,7 @@ Rules make_rules() {
   for (std::size_t i = 0; i < unsplit; ++i) {
     const Rule rule = all[i];  // a copy: the loop appends to `all`
     if (rule.labels.empty() || rule.labels[0] < first_letter || rule.labels[0] > last_letter ||
-        !rule.before.empty() || rule.roman.empty() ||
-        std::string_view("aeiou").find(rule.roman[0]) == std::string_view::npos)
+        !rule.before.empty() || rule.roman.empty() || !is_vowel_letter(rule.roman[0]))
       continue;
     Rule after_vowel = rule;
     after_vowel.before = "V|$";
@@ -276,7 +275,6 @@ const Rules& rules() {
 namespace {
 
 bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
-bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 // Whether `text` starts as one alternative of a roman context asks; read
 // from its end when `backwards`.

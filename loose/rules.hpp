@@ -71,6 +71,11 @@ struct Rules {
 // The built-in table, built once.
 const Rules& rules();
 
+// The roman vowel letters.
+inline bool is_vowel_letter(char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
+
 // What a roman letter costs to drop when no rule reads it.
 float drop_cost(char letter, char before);
 

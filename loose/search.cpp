@@ -67,8 +67,6 @@ const Index& endings() {
   return trie;
 }
 
-bool is_vowel_letter(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
-
 // Follows `count` labels down from `node`; 0 when the trie has no such path.
 std::uint32_t walk(const Index& index, std::uint32_t node, const std::uint8_t* labels,
                    std::size_t count) {
@@ -135,9 +133,9 @@ Move move_of(const Rule& r, std::uint32_t after, float last) {
 }
 
 // The moves at each roman position for each class of node, for one
-// spelling: the letters left out that may be put in there (the first 64
-// insertions), then the rules that read the roman text there; and what
-// dropping each letter costs. Kept per thread from one search to the next.
+// spelling: the letters left out that may be put in there, then the rules
+// that read the roman text there; and what dropping each letter costs. Kept per thread from one
+// search to the next.
 class MoveTable {
  public:
   void build(std::string_view roman) {
@@ -150,7 +148,7 @@ class MoveTable {
       // The rules that apply here, as moves, whatever the node: the
       // insertions first, then the readings.
       here_.clear();
-      for (std::size_t i = 0; i < table.insertions.size() && i < 64; ++i) {
+      for (std::size_t i = 0; i < table.insertions.size(); ++i) {
         const Rule& r = table.insertions[i];
         if (reads_at(r, roman, pos)) here_.push_back({move_of(r, pos, 0.0f), r.context});
       }
