@@ -1,5 +1,6 @@
-// The one result type of the libraries: a value, or an error message that a
-// caller can act on (a fixed text of the system or a library's own text).
+// The one result type of the libraries: a value, or an error with a code a
+// caller can branch on and a message for people (a fixed text of the system
+// or a library's own text). Nobody compares messages: branch on the code.
 #pragma once
 
 #include <string>
@@ -8,11 +9,24 @@
 
 namespace varnel {
 
+enum class ErrorCode {
+  Failed,        // no more specific code applies
+  InvalidInput,  // the caller's input is not what the operation takes
+  NotFound,      // the thing asked for is not there
+  Full,          // a bounded store or list holds all it may
+  Io,            // the system refused a read or a write
+  Database,      // SQLite failed or the file is not what it should be
+  Busy,          // another writer holds the store
+  Unsupported,   // another version or format than this build reads
+};
+
 struct Error {
   std::string message;
+  ErrorCode code = ErrorCode::Failed;
 };
 
 inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(ErrorCode code, std::string message) { return Error{std::move(message), code}; }
 
 template <class T>
 class [[nodiscard]] Result {
@@ -32,6 +46,9 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return std::get<0>(v_); }
 
   const std::string& error() const { return std::get<1>(v_).message; }
+  ErrorCode code() const { return std::get<1>(v_).code; }
+  // The error itself, to hand on as another Result's.
+  const Error& failure() const { return std::get<1>(v_); }
 
  private:
   std::variant<T, Error> v_;
