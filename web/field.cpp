@@ -82,4 +82,15 @@ EMSCRIPTEN_KEEPALIVE const char* web_field_apply(void* field, const char* settin
       chosen, varnel::frontend::layout_for(wanted == "phonetic" ? wanted : "varnel-" + wanted)));
 }
 
+// The switches the adapter offers, in menu order, as JSON:
+// [{"name": ..., "label": ..., "default": bool}, ...].
+EMSCRIPTEN_KEEPALIVE const char* web_settings_schema() {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& s : varnel::frontend::kSwitches) {
+    list.push_back({{"name", s.name}, {"label", s.label}, {"default", s.fallback}});
+  }
+  answer = list.dump();
+  return answer.c_str();
+}
+
 }  // extern "C"

@@ -125,13 +125,45 @@ class Typing {
     this.prefs = loadPrefs();
     $("layout").value = this.prefs.layout || "phonetic";
     $("private").checked = !!this.prefs.private;
+    this.prefs.switches = this.prefs.switches || {};
+    this.showSwitches();
     this.applySettings();
     this.restoreText();
     this.listen();
   }
 
+  // The adapter's switches (but Learn, which the private switch sets), with
+  // Bengali names beside its English labels.
+  showSwitches() {
+    const bengali = {
+      Suggestions: "প্রস্তাব দেখান", Autocorrect: "স্বয়ংক্রিয় সংশোধন", NumberPick: "১–৯ দিয়ে সারি বাছাই",
+      PlainPreselection: "যা লিখেছি তা-ই আগে", BengaliDigits: "বাংলা অঙ্ক", Danda: "দাঁড়ি (।)",
+      Visarga: "বিসর্গ (ঃ)", LooseTyping: "ঢিলেঢালা বানান",
+    };
+    const box = $("switches");
+    for (const s of this.varnel.settingsSchema()) {
+      if (s.name === "Learn") continue;
+      const label = document.createElement("label");
+      label.className = "check";
+      const input = document.createElement("input");
+      input.type = "checkbox";
+      input.name = s.name;
+      input.checked = this.prefs.switches[s.name] ?? s.default;
+      input.addEventListener("change", () => {
+        this.prefs.switches[s.name] = input.checked;
+        savePrefs(this.prefs);
+        this.applySettings();
+      });
+      const en = document.createElement("span");
+      en.lang = "en";
+      en.textContent = s.label;
+      label.append(input, (bengali[s.name] || "") + " ", en);
+      box.append(label);
+    }
+  }
+
   applySettings() {
-    const settings = {};
+    const settings = { ...this.prefs.switches };
     if ($("private").checked) settings.Learn = false;
     this.render(this.field.apply(settings, $("layout").value));
   }
@@ -520,12 +552,17 @@ class Converting {
       a.href = URL.createObjectURL(answer.result);
       a.download = file.name;
       a.textContent = "নামান · Download";
-      note.textContent = `${(answer.inBytes / 1048576).toFixed(1)} MB → ${(answer.outBytes / 1048576).toFixed(1)} MB`;
+      note.textContent = `${sizeText(answer.inBytes)} → ${sizeText(answer.outBytes)}`;
       li.append(" ", a);
       li.dataset.seconds = String(answer.seconds);
       a.click();
     }
   }
+}
+
+function sizeText(bytes) {
+  if (bytes < 1 << 20) return `${Math.ceil(bytes / 1024)} KB`;
+  return `${(bytes / 1048576).toFixed(1)} MB`;
 }
 
 const ENCODING_NAMES = { unicode: "Unicode", bijoy: "Bijoy", proshika: "Proshika" };
@@ -611,6 +648,11 @@ async function main() {
   }
   $("version").textContent = varnel.version();
   setupTools(varnel);
+  if (!varnel.canType()) {
+    say($("type-status"), "এই সংস্করণে লেখা যায় না।", "This build cannot type.", "warn");
+    document.body.dataset.ready = "tools";
+    return;
+  }
   const typing = new Typing(varnel);
   window.varnelTyping = typing;
   timings.engine = performance.now() - started;

@@ -5,6 +5,9 @@
 importScripts("varnel.js", "varnel-module.js");
 
 const BLOCK = 1 << 20;
+// Converted bytes are gathered into a Blob every this many bytes, so that the
+// browser can keep them out of the worker's memory (on disk when large).
+const GATHER = 16 << 20;
 let ready = null;
 
 function describe(error, to) {
@@ -36,35 +39,41 @@ async function convert(job) {
     return { id: job.id, failure: { code: "empty" } };
   }
   const stream = varnel.converter(job.from, job.to, job.legacyBytes);
-  const parts = [];
+  let parts = [];
+  let partBytes = 0;
+  const blobs = [];
   let outBytes = 0;
+  const keep = (bytes) => {
+    if (!bytes.length) return;
+    parts.push(bytes);
+    partBytes += bytes.length;
+    outBytes += bytes.length;
+    if (partBytes >= GATHER) {
+      blobs.push(new Blob(parts));
+      parts = [];
+      partBytes = 0;
+    }
+  };
   try {
-    for (let at = 0; at < size || (at === 0 && size === 0); at += BLOCK) {
-      if (size === 0) break;
+    for (let at = 0; at < size; at += BLOCK) {
       const block = new Uint8Array(await source.slice(at, at + BLOCK).arrayBuffer());
       if (job.file && at === 0 && looksBinary(block.subarray(0, 65536))) {
         return { id: job.id, failure: { code: "binary" } };
       }
       const out = stream.feed(block);
       if (out === null) return { id: job.id, failure: describe(stream.error(), job.to) };
-      if (out.length) {
-        parts.push(out);
-        outBytes += out.length;
-      }
+      keep(out);
       postMessage({ id: job.id, progress: Math.min(1, (at + block.length) / size) });
     }
     const rest = stream.finish();
     if (rest === null) return { id: job.id, failure: describe(stream.error(), job.to) };
-    if (rest.length) {
-      parts.push(rest);
-      outBytes += rest.length;
-    }
+    keep(rest);
   } finally {
     stream.free();
   }
   return {
     id: job.id,
-    result: new Blob(parts),
+    result: new Blob([...blobs, ...parts]),
     inBytes: size,
     outBytes,
     seconds: (performance.now() - started) / 1000,

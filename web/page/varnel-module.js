@@ -93,6 +93,8 @@ class VarnelModule {
   // The module's file system (the dictionary and the user store live there).
   fs() { return this.m.FS; }
 
+  canType() { return typeof this.m._web_field_new === "function"; }
+
   // A typing field: the front-end adapter's Field over one session. Each
   // call answers a reaction {consumed, redraw, commit, preedit, rows,
   // selected, numbered}.
@@ -121,6 +123,9 @@ class VarnelModule {
       },
     };
   }
+
+  // The adapter's switches: [{name, label, default}].
+  settingsSchema() { return JSON.parse(this.m.UTF8ToString(this.m._web_settings_schema())); }
 
   version() { return this.m.UTF8ToString(this.m._varnel_version()); }
 }

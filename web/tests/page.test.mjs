@@ -24,7 +24,7 @@ mkdirSync(artefacts, { recursive: true });
 
 
 function varnel(args, input) {
-  return execFileSync(cli, args, { input, maxBuffer: 1 << 28 });
+  return execFileSync(cli, args, { input, maxBuffer: 1 << 28, stdio: ["pipe", "pipe", "pipe"] });
 }
 
 let server;
@@ -44,7 +44,7 @@ async function newContext(options = {}) {
 async function openPage(context) {
   const page = await context.newPage();
   await page.goto(origin + "/");
-  await page.waitForSelector('body[data-ready="typing"]', { timeout: 30000 });
+  await page.waitForSelector("body[data-ready]", { timeout: 30000 });
   return page;
 }
 
@@ -65,7 +65,7 @@ after(async () => {
 describe("typing", () => {
   let context;
   let page;
-  before(async () => {
+  before(async (t) => {
     context = await newContext();
     page = await openPage(context);
   });
@@ -81,7 +81,7 @@ describe("typing", () => {
   test("the rows show under the caret and a completion can be picked", async () => {
     await page.click("#clear");
     await page.focus("#editor");
-    await page.keyboard.type("bangl");
+    await page.keyboard.type("bangla");
     const shown = await rows(page);
     assert.ok(shown.length > 1, `rows: ${shown}`);
     await page.screenshot({ path: join(artefacts, "type.png") });
