@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "ibus/engine.hpp"
+#include "engine.hpp"
 
 namespace {
 
