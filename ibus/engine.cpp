@@ -206,8 +206,8 @@ void property_activate(IBusEngine* engine, const gchar* name, guint state) {
   if (shared.settings[*which] == on) return;
   shared.settings[*which] = on;
   ++shared.generation;
-  if (!save_settings(shared.settings, shared.settings_path)) {
-    g_warning("cannot save the settings to %s", shared.settings_path.c_str());
+  if (const auto problem = save_settings(shared.settings, shared.settings_path)) {
+    g_warning("%s", problem->c_str());
   }
   if (typing.properties != nullptr) {
     IBusProperty* property =

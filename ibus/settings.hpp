@@ -3,7 +3,9 @@
 // IBus's menu.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "varnel_frontend.hpp"
 
@@ -15,10 +17,20 @@ using frontend::Settings;
 // ~/.config/varnel/ibus.conf; empty without either.
 std::string settings_file();
 
-// The settings in `path`; a missing or unreadable file, or a missing or
-// malformed key, leaves that switch at its fallback.
-Settings load_settings(const std::string& path);
-// Writes `settings` to `path`, making its folder; false when it cannot.
-bool save_settings(const Settings& settings, const std::string& path);
+struct LoadedSettings {
+  Settings settings;
+  // One line for the log per problem: the file, why, and what follows.
+  std::vector<std::string> problems;
+};
+
+// The settings in `path` (a leading byte-order mark is skipped). A missing
+// file, or a key it does not have, leaves the switches at their fallbacks
+// quietly; an unreadable or malformed file leaves them all there, and a value
+// that is not a boolean leaves its switch there, each with a problem told.
+LoadedSettings load_settings(const std::string& path);
+// Writes `settings` to `path`, making its folder. Nothing when saved, else
+// one line for the log: why not, and that the change lasts until the
+// engine ends.
+std::optional<std::string> save_settings(const Settings& settings, const std::string& path);
 
 }  // namespace varnel::ibus
