@@ -84,7 +84,7 @@ constexpr std::uint32_t kCompoundLetters = 3;
 const Index& endings() {
   static const Index trie = [] {
     std::vector<std::pair<std::string, std::int64_t>> words;
-    for (const std::string& ending : rules().suffixes) words.emplace_back(ending, 1);
+    for (const std::string& ending : rules().endings) words.emplace_back(ending, 1);
     return Index::build(std::move(words));
   }();
   return trie;
