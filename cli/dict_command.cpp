@@ -312,23 +312,33 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
   auto file = std::make_shared<std::string>();
   auto text = std::make_shared<std::string>();
 
-  auto* info = dict.add_subcommand("info", "Describe a dictionary file (default: the built one)");
+  auto* info = dict.add_subcommand(
+      "info",
+      "Describe a dictionary file (default: the built one); exits 2 when it cannot be read");
   info->add_option("file", *file, "Dictionary file");
   info->callback([file, &exit_code] {
     const std::string path = file->empty() ? default_dictionary_path() : *file;
     const auto dictionary = open_dictionary(path);
     if (!dictionary) {
-      exit_code = 1;
+      exit_code = 2;
       return;
     }
-    const DictionaryInfo i = dictionary->info();
+    const auto read = dictionary->read_info();
+    if (!read) {
+      error(path + ": cannot read the tables: " + read.error());
+      exit_code = 2;
+      return;
+    }
+    const DictionaryInfo& i = *read;
     print("file: " + path + "\nlicense: " + i.license +
           "\nsnapshot: " + i.snapshot.value_or("(none)") + "\nwords: " + std::to_string(i.words) +
           "\nsuffixes: " + std::to_string(i.suffixes) + "\nautocorrections: " +
           std::to_string(i.autocorrections) + "\n" + frequency_info(*dictionary));
   });
 
-  auto* lookup = dict.add_subcommand("lookup", "Print up to 10 words starting with PREFIX");
+  auto* lookup = dict.add_subcommand(
+      "lookup",
+      "Print up to 10 words starting with PREFIX; exits 2 when the dictionary cannot be read");
   lookup->add_option("--dictionary", *file, "Dictionary file (default: the built one)");
   lookup->add_option("prefix", *text, "Bengali prefix")->required();
   lookup->callback([file, text, &exit_code] {
@@ -336,13 +346,20 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
       exit_code = 1;
       return;
     }
-    const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
+    const std::string path = file->empty() ? default_dictionary_path() : *file;
+    const auto dictionary = open_dictionary(path);
     if (!dictionary) {
-      exit_code = 1;
+      exit_code = 2;
+      return;
+    }
+    const auto words = dictionary->read_starting_with(*text, 10);
+    if (!words) {
+      error(path + ": cannot read the words: " + words.error());
+      exit_code = 2;
       return;
     }
     std::string out;
-    for (const auto& word : dictionary->starting_with(*text, 10)) out += word + "\n";
+    for (const auto& word : *words) out += word + "\n";
     print(out);
   });
 
@@ -352,8 +369,15 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
   contains->add_option("word", *text, "Bengali word")->required();
   contains->callback([file, text, &exit_code] {
     // 1 answers the question; 2 says it could not be asked.
-    const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
-    exit_code = !dictionary ? 2 : dictionary->contains(*text) ? 0 : 1;
+    const std::string path = file->empty() ? default_dictionary_path() : *file;
+    const auto dictionary = open_dictionary(path);
+    if (!dictionary) {
+      exit_code = 2;
+      return;
+    }
+    const auto found = dictionary->read_contains(*text);
+    if (!found) error(path + ": cannot read the words: " + found.error());
+    exit_code = !found ? 2 : *found ? 0 : 1;
   });
 
   auto* path = dict.add_subcommand("path", "Print where the default dictionary is");
