@@ -113,8 +113,8 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   return out;
 }
 
-std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
-                                                       const Dictionary& dictionary) {
+Result<std::shared_ptr<const loose::Index>> shared_loose_index(std::string_view path,
+                                                               const Dictionary& dictionary) {
   // Keyed by the file and its size and time, so a rebuilt file is read anew.
   std::error_code ec;
   const std::filesystem::path file(path);
@@ -130,12 +130,11 @@ std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
   if (auto found = cache.find(key); found != cache.end()) {
     if (auto index = found->second.lock()) return index;
   }
-  std::shared_ptr<const loose::Index> index;
-  if (auto read = dictionary.loose_index()) {
-    index = std::make_shared<const loose::Index>(std::move(read).value());
-  }
+  Result<loose::Index> read = dictionary.loose_index();
+  if (!read) return read.failure();
+  auto index = std::make_shared<const loose::Index>(std::move(read).value());
   std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-  if (index) cache[key] = index;
+  cache[key] = index;
   return index;
 }
 

@@ -42,8 +42,9 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& query);
 
 // The index stored in `dictionary` (opened from `path`), shared by every
 // session of the process that opens the same file: it is immutable and a few
-// megabytes, so it is read once. Null when the file has none or it is damaged.
-std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
-                                                       const Dictionary& dictionary);
+// megabytes, so it is read once. Fails, saying why, when the file has none
+// (NotFound) or one that is damaged or of another version.
+Result<std::shared_ptr<const loose::Index>> shared_loose_index(std::string_view path,
+                                                               const Dictionary& dictionary);
 
 }  // namespace varnel

@@ -213,7 +213,7 @@ void Dictionary::for_each_frequency(
 }
 
 Result<loose::Index> Dictionary::loose_index() const {
-  const Error missing = fail("the dictionary has no loose-typing index");
+  const Error missing = fail(ErrorCode::NotFound, "the dictionary has no loose-typing index");
   std::optional<std::int64_t> row;
   {
     sqlite::Query query(db_, kLooseIndexRow);
