@@ -217,10 +217,6 @@ int columns(char32_t c) {
   return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
 }
 
-// Control characters in the document are drawn as "?": written as they are,
-// they would move the cursor or start an escape sequence.
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 // The end of `text` that fits in `room` columns (lowered by what it takes):
 // where it starts. Reads only the characters it keeps, so a long line costs
 // no more than a short one.
@@ -242,9 +238,23 @@ std::size_t visible_start(std::string_view text, int& room) {
   return base + static_cast<std::size_t>(i);
 }
 
-// Appends `text` with its control characters drawn as "?".
+// Appends `text` with its control characters (C0, DEL and C1) drawn as "?":
+// written as they are, they would move the cursor or start an escape
+// sequence.
 void add_shown(std::string& s, std::string_view text) {
-  for (char ch : text) s += is_control(static_cast<unsigned char>(ch)) ? '?' : ch;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) {
+      s += '?';
+    } else if (b == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      s += '?';
+      ++i;
+    } else {
+      s += text[i];
+    }
+  }
 }
 
 int terminal_columns() {
@@ -287,14 +297,20 @@ class Screen {
          "7\n\r\x1b[K";
     const int count = varnel_session_row_count(field.session());
     const int selected = varnel_session_selected(field.session());
-    std::string rows;
-    for (int i = 0; i < count; ++i) {
-      const char* row = varnel_session_row(field.session(), i);
-      if (i > 0) rows += "  ";
-      std::string cell = std::to_string(i + 1) + ". " + (row != nullptr ? row : "");
-      rows += i == selected ? "\x1b[7m" + cell + "\x1b[27m" : cell;
+    // As many rows as fit on the line; a row longer than the room left shows
+    // its end.
+    int rows_room = std::max(1, width - 1);
+    for (int i = 0; i < count && rows_room > 4; ++i) {
+      const char* text = varnel_session_row(field.session(), i);
+      const std::string_view row = text != nullptr ? text : "";
+      const std::string label = std::to_string(i + 1) + ". ";
+      if (i > 0) s += "  ";
+      if (i == selected) s += "\x1b[7m";
+      s += label;
+      rows_room -= static_cast<int>(label.size()) + (i > 0 ? 2 : 0);
+      add_shown(s, row.substr(visible_start(row, rows_room)));
+      if (i == selected) s += "\x1b[27m";
     }
-    add_shown(s, rows);
     s += "\x1b"
          "8";
     write_out(s);

@@ -62,8 +62,12 @@ std::string Session::chosen() const {
 void Session::learn(const std::string& word) {
   if (!settings_.learn || private_ || !user_) return;
   const Status learned = user_->learn_word(word);
-  // Words the store does not take (one letter, Latin text) are not failures.
-  if (learned || learned.code() == ErrorCode::InvalidInput || learn_failure_told_) return;
+  // Only the store's own failures are told: a word it does not take (one
+  // letter, Latin text) is no failure.
+  const ErrorCode code = learned ? ErrorCode::Failed : learned.code();
+  const bool store_failed = code == ErrorCode::Database || code == ErrorCode::Io ||
+                            code == ErrorCode::Busy || code == ErrorCode::Full;
+  if (!store_failed || learn_failure_told_) return;
   learn_failure_told_ = true;
   note("cannot learn words in the user store " + user_path_ + ": " + learned.error() +
        " (told once a session)");

@@ -354,6 +354,8 @@ TEST_F(Rows, AWordTheStoreCannotLearnIsToldOnce) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
+  type(U"k ");  // one letter is no word to learn: nothing to tell
+  EXPECT_EQ(varnel_session_last_error(s), nullptr);
   type(U"kolom");
   EXPECT_EQ(varnel_session_last_error(s), nullptr);
   EXPECT_EQ(varnel_session_key(s, U' ', &commit, &preedit), 1);
@@ -363,10 +365,8 @@ TEST_F(Rows, AWordTheStoreCannotLearnIsToldOnce) {
   EXPECT_NE(std::string(why).find("no room on the device"), std::string::npos) << why;
   EXPECT_NE(std::string(why).find(user), std::string::npos) << why;
   type(U"kola ");
-  EXPECT_EQ(std::string(commit), " ");
+  EXPECT_EQ(std::string(commit), "কলা ");
   EXPECT_EQ(varnel_session_last_error(s), nullptr);  // told once
-  type(U"k ");  // one letter is no word to learn: nothing to tell
-  EXPECT_EQ(varnel_session_last_error(s), nullptr);
 }
 
 class Settings : public ::testing::Test {
