@@ -257,17 +257,18 @@ void add_shown(std::string& s, std::string_view text) {
   }
 }
 
-int terminal_columns() {
+// The terminal's size: the keys' terminal (standard output may be a pipe
+// into one, as with `varnel type | tee`).
+winsize terminal_size() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) return size;
+  }
+  return winsize{24, 80, 0, 0};
 }
 
-int terminal_rows() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-  return 24;
-}
+int terminal_columns() { return terminal_size().ws_col; }
+int terminal_rows() { return terminal_size().ws_row; }
 
 // The screen of the interactive editor: the document's last line with the
 // composition underlined after it, and the candidate rows on the line below
