@@ -425,6 +425,41 @@ TEST_F(IBusBadInput, AnUnwritableUserStoreLearnsNothingAndSaysSoOnce) {
   ::chmod((root_.path() / "data").c_str(), 0700);
 }
 
+// The settings file the engine starts with: one with a byte-order mark is
+// read; one it cannot read is told in the log and typing goes on.
+class IBusSettingsFileAtStart : public IBusBadInput {
+ protected:
+  // Starts a daemon with `text` as the settings file, types "a5" and answers
+  // what was committed and what is composed.
+  std::string type_with_settings(const std::string& text, std::string& log) {
+    varnel::testing::write_dictionary(root_.file("words.sqlite"), {.words = kWords});
+    fs::create_directories(root_.path() / "config" / "varnel");
+    std::ofstream(path()) << text;
+    Daemon daemon(root_.path(), {root_.file("words.sqlite"), root_.path() / "data"});
+    EXPECT_EQ(daemon.error(), "");
+    Client c(daemon.connection(), kCapabilities);
+    EXPECT_TRUE(c.use_engine("varnel-phonetic")) << daemon.log();
+    c.type("a5");
+    log = daemon.log();
+    std::string text;
+    for (const std::string& commit : c.commits) text += commit;
+    return text + c.preedit;
+  }
+  std::string path() const { return (root_.path() / "config" / "varnel" / "ibus.conf").string(); }
+};
+
+TEST_F(IBusSettingsFileAtStart, AByteOrderMarkIsSkipped) {
+  std::string log;
+  EXPECT_EQ(type_with_settings("\xEF\xBB\xBF[Settings]\nBengaliDigits=true\n", log), "আ৫");
+  EXPECT_EQ(count_lines_with(log, "settings file"), 0) << log;
+}
+
+TEST_F(IBusSettingsFileAtStart, AMalformedFileIsToldOnceAndTypingGoesOn) {
+  std::string log;
+  EXPECT_EQ(type_with_settings("[Settings]\nBengaliDigits=true\nnot a key file\n", log), "আ5");
+  EXPECT_EQ(count_lines_with(log, "cannot read the settings file " + path()), 1) << log;
+}
+
 // Loose typing is on in the engine by default (the library's default is
 // off): a loose spelling offers the word meant; the menu switch turns it off.
 TEST(IBusLooseTyping, OnByDefaultAndSwitchedInTheMenu) {
