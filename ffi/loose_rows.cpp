@@ -10,10 +10,13 @@
 
 #include "loose/rank.hpp"
 #include "loose/search.hpp"
+#include "spelling/search.hpp"
 
 namespace varnel {
 
 namespace {
+
+constexpr std::size_t kSpellingKeys = 3;
 
 struct Row {
   std::string text;
@@ -86,6 +89,16 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   // else a fixed score that a close, common word beats.
   add(std::string(q.typed), rank::CandidateSource::Typed,
       typed_score - history(std::string(q.typed)), true);
+  // Readings of the keys spelled as Bengali words are: ahead of the exact
+  // conversion when the spelling model finds them likelier. One or two keys
+  // are the start of a word more often than a word of their own.
+  if (q.spelling && !spelled && q.keys.size() >= kSpellingKeys) {
+    const float exact = spelling::word_cost(*q.spelling, q.typed);
+    for (const spelling::Reading& r : spelling::spell(*q.spelling, q.keys)) {
+      const double ahead = std::max<double>(r.cost - exact, -w.spelling_lead);
+      add(r.word, rank::CandidateSource::Typed, typed_score + w.spelling * ahead, true);
+    }
+  }
   // The dictionary's autocorrection is a curated spelling: it leads.
   if (q.autocorrection) {
     add(*q.autocorrection, rank::CandidateSource::Autocorrection, best - 0.01, true);
@@ -113,19 +126,26 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   return out;
 }
 
-std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
-                                                       const Dictionary& dictionary) {
-  // Keyed by the file and its size and time, so a rebuilt file is read anew.
+namespace {
+
+// A dictionary file, by its path, size and time, so a rebuilt file is read anew.
+using FileKey = std::tuple<std::string, std::uintmax_t, long long>;
+FileKey key_of(std::string_view path) {
   std::error_code ec;
   const std::filesystem::path file(path);
   const auto canonical = std::filesystem::weakly_canonical(file, ec).string();
   const auto size = std::filesystem::file_size(file, ec);
   const auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
-  using Key = std::tuple<std::string, std::uintmax_t, long long>;
-  const Key key{ec ? std::string(path) : canonical, ec ? 0 : size, ec ? 0 : time};
+  return FileKey{ec ? std::string(path) : canonical, ec ? 0 : size, ec ? 0 : time};
+}
 
+}  // namespace
+
+std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
+                                                       const Dictionary& dictionary) {
+  const FileKey key = key_of(path);
   static std::mutex mutex;
-  static std::map<Key, std::weak_ptr<const loose::Index>> cache;
+  static std::map<FileKey, std::weak_ptr<const loose::Index>> cache;
   std::lock_guard lock(mutex);
   if (auto found = cache.find(key); found != cache.end()) {
     if (auto index = found->second.lock()) return index;
@@ -137,6 +157,24 @@ std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
   std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
   if (index) cache[key] = index;
   return index;
+}
+
+std::shared_ptr<const spelling::Model> shared_spelling_model(std::string_view path,
+                                                             const Dictionary& dictionary) {
+  const FileKey key = key_of(path);
+  static std::mutex mutex;
+  static std::map<FileKey, std::weak_ptr<const spelling::Model>> cache;
+  std::lock_guard lock(mutex);
+  if (auto found = cache.find(key); found != cache.end()) {
+    if (auto model = found->second.lock()) return model;
+  }
+  std::shared_ptr<const spelling::Model> model;
+  if (auto read = dictionary.spelling_model()) {
+    model = std::make_shared<const spelling::Model>(std::move(read).value());
+  }
+  std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+  if (model) cache[key] = model;
+  return model;
 }
 
 }  // namespace varnel

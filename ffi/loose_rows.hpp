@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "loose/index.hpp"
+#include "spelling/model.hpp"
 #include "store/dictionary.hpp"
 #include "store/rank.hpp"
 #include "store/user_data.hpp"
@@ -30,11 +31,12 @@ struct LooseQuery {
   std::string_view keys;   // the roman keys of the word
   std::string_view typed;  // their exact conversion
   std::optional<std::string> autocorrection;
-  std::vector<std::string> user_words;  // the user's words starting with `typed`
-  const loose::Index* index = nullptr;  // none: only the rows above
-  const UserData* user = nullptr;       // for learned words and word pairs
-  std::string_view previous;            // the word committed just before, if any
-  HistoryCache* history = nullptr;      // answers of `user` for this composition
+  std::vector<std::string> user_words;        // the user's words starting with `typed`
+  const loose::Index* index = nullptr;        // none: only the rows above
+  const spelling::Model* spelling = nullptr;  // none: the keys are spelled only exactly
+  const UserData* user = nullptr;             // for learned words and word pairs
+  std::string_view previous;                  // the word committed just before, if any
+  HistoryCache* history = nullptr;            // answers of `user` for this composition
   std::size_t limit = 5;
 };
 
@@ -45,5 +47,10 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& query);
 // megabytes, so it is read once. Null when the file has none or it is damaged.
 std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
                                                        const Dictionary& dictionary);
+
+// The spelling model stored in `dictionary`, shared the same way; null when
+// the file has none or it is damaged.
+std::shared_ptr<const spelling::Model> shared_spelling_model(std::string_view path,
+                                                             const Dictionary& dictionary);
 
 }  // namespace varnel

@@ -132,7 +132,7 @@ void Session::refresh_rows() {
     }
     const std::string keys = searched ? utf8::encode(keys_) : std::string();
     candidates_ = loose_rows(LooseQuery{keys, typed, std::move(autocorrection),
-                                        std::move(user_words), loose_index_.get(),
+                                        std::move(user_words), loose_index_.get(), spelling_.get(),
                                         user_ ? &*user_ : nullptr, previous_, &history_, kRows});
     return;
   }
@@ -336,6 +336,7 @@ Status Session::load_dictionary(std::string_view path) {
   autocorrect_ = std::move(map);
   autocorrect_longest_ = longest;
   loose_index_ = shared_loose_index(path, *opened);
+  spelling_ = shared_spelling_model(path, *opened);
   dictionary_.emplace(std::move(opened).value());
   refresh_rows();
   return success();

@@ -105,6 +105,7 @@ class Session {
   std::unordered_map<std::string, std::string> autocorrect_;  // roman -> Bengali
   std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
   std::shared_ptr<const loose::Index> loose_index_;           // shared by the process
+  std::shared_ptr<const spelling::Model> spelling_;           // shared by the process
   std::string previous_;  // loose typing: the word committed before this one
   HistoryCache history_;  // loose typing: the user store's answers for this word
   // Every user word starting with a composition (fewer than the rows). Like

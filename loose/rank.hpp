@@ -14,6 +14,10 @@ struct Weights {
   double pair = 2.0;           // per unit of ln(1 + times it followed the previous word)
   double spelled = 1.5;        // taken off the exact conversion, when a known word, if the keys
                                // use the scheme's capitals (O, T, S, ...)
+  double spelling = 1.0;       // per unit of spelling cost a reading of the keys is from the
+                               // exact conversion's (spelling/search.hpp),
+  double spelling_lead = 0.1;  // and the most a likelier reading goes ahead of it: readings
+                               // take the exact conversion's place, not a known word's
 };
 
 double score(float cost, std::uint16_t weight, const Weights& w = {});

@@ -21,6 +21,7 @@
 
 #include "common/result.hpp"
 #include "loose/index.hpp"
+#include "spelling/model.hpp"
 #include "store/sqlite.hpp"
 
 namespace varnel {
@@ -102,6 +103,10 @@ class Dictionary {
   // checked; fails when the file has none, or one that is damaged or of
   // another version.
   Result<loose::Index> loose_index() const;
+  // How Bengali words are spelled (table `spelling`, row "model"), checked;
+  // fails when the file has none, or one that is damaged or of another
+  // version.
+  Result<spelling::Model> spelling_model() const;
 
  private:
   Dictionary(sqlite::Database db, bool has_more, bool has_frequencies)
