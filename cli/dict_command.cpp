@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "cli/default_paths.hpp"
 #include "cli/output_file.hpp"
 #include "cli/text_input.hpp"
+#include "spelling/model.hpp"
 #include "store/dictionary.hpp"
 #include "store/dictionary_builder.hpp"
 #include "store/user_data.hpp"
@@ -88,7 +90,8 @@ std::string frequency_line(const FrequencyCounts& f) {
       {f.not_word, "not Bengali words"},
       {f.below_minimum, "below the minimum count"},
       {f.merged, "merged into an equal spelling"},
-      {f.malformed, "lines without a count"}};
+      {f.malformed, "lines without a count"},
+      {f.too_large, "counts above 10^15"}};
   const char* separator = " (";
   for (const auto& [n, reason] : reasons) {
     if (n == 0) continue;
@@ -275,16 +278,27 @@ std::string frequency_info(const Dictionary& dictionary) {
   if (!dictionary.has_frequencies()) return "frequencies: none\n";
   std::int64_t rows = 0;
   std::int64_t total = 0;
+  bool beyond = false;        // the total passed the largest 64-bit count
+  std::int64_t negative = 0;  // rows no build writes: left out of the total
   std::int64_t by_source[std::size(kFrequencySources)] = {};
   dictionary.for_each_frequency([&](std::string_view, std::int64_t count, int sources) {
     ++rows;
-    total += count;
+    if (count < 0) {
+      ++negative;
+    } else if (__builtin_add_overflow(total, count, &total)) {
+      total = INT64_MAX;
+      beyond = true;
+    }
     for (std::size_t i = 0; i < std::size(kFrequencySources); ++i) {
       if ((sources & kFrequencySources[i].bit) != 0) ++by_source[i];
     }
   });
   std::string text = "frequencies: " + std::to_string(rows) + " words, total count " +
-                     std::to_string(total) + " (per 100 million tokens of each list)\n";
+                     (beyond ? "above " : "") + std::to_string(total) +
+                     " (per 100 million tokens of each list)\n";
+  if (negative > 0) {
+    text += "  " + std::to_string(negative) + " words with a negative count (left out)\n";
+  }
   for (std::size_t i = 0; i < std::size(kFrequencySources); ++i) {
     text += "  from " + std::string(kFrequencySources[i].name) + ": " +
             std::to_string(by_source[i]) + "\n";
@@ -298,11 +312,10 @@ std::string frequency_info(const Dictionary& dictionary) {
 // The spelling model of `varnel dict info`: its size, or why typing goes on
 // without it.
 std::string spelling_info(const Dictionary& dictionary) {
-  const auto model = dictionary.spelling_model();
-  if (!model) {
-    return "spelling model: " +
-           std::string(model.code() == ErrorCode::NotFound ? "none" : model.error()) + "\n";
-  }
+  const std::optional<std::string> bytes = dictionary.spelling_model();
+  if (!bytes) return "spelling model: none\n";
+  const auto model = spelling::Model::from_bytes(*bytes);
+  if (!model) return "spelling model: " + model.error() + "\n";
   return "spelling model: " + std::to_string(model->ngrams()) + " letter sequences, " +
          std::to_string(model->contexts()) + " contexts\n";
 }

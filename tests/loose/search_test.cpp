@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "loose/rank.hpp"
 #include "loose/rules.hpp"
+#include "rows/weights.hpp"
 
 namespace varnel::loose {
 namespace {
@@ -41,7 +41,7 @@ std::vector<std::string> ranked(std::string_view roman) {
   std::vector<Match> matches = search(words(), roman);
   std::erase_if(matches, [](const Match& m) { return !m.complete; });
   std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-    return score(a.cost, a.weight) < score(b.cost, b.weight);
+    return rank::loose_score(a.cost, a.weight) < rank::loose_score(b.cost, b.weight);
   });
   std::vector<std::string> out;
   for (const Match& m : matches) out.push_back(m.word);
@@ -129,8 +129,22 @@ TEST(LooseRules, WriteNuktaLettersPrecomposed) {
   };
   for (const std::vector<Rule>& rules : table.by_letter) check(rules);
   check(table.insertions);
-  for (const std::string& ending : table.suffixes) {
+  for (const std::string& ending : table.endings) {
     EXPECT_EQ(ending.find("\u09BC"), std::string::npos) << ending;
+  }
+}
+
+// The printed table is the one the search uses: a line per rule, each pass
+// in it (a rule the silent-e pass made, a doubled consonant's ya-phala).
+TEST(LooseRules, DescribeListsEveryRuleAfterThePasses) {
+  const Rules& table = rules();
+  const std::string text = describe(table);
+  std::size_t count = table.insertions.size() + 26 + table.endings.size();
+  for (const std::vector<Rule>& rules : table.by_letter) count += rules.size();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), count);
+  for (const char* line :
+       {"kh\tখ\t0\tany\tnext=\tbefore=\n", "ike\tাইক\t", "tt\tত্য\t", "ending\tগুলোকে\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 }
 

@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "ffi/engine_choice.hpp"
-#include "ffi/loose_rows.hpp"
-#include "ffi/settings.hpp"
 #include "loose/index.hpp"
+#include "rows/index_cache.hpp"
+#include "rows/query.hpp"
+#include "rows/rank.hpp"
+#include "rows/user_cache.hpp"
+#include "session/engine_choice.hpp"
+#include "session/settings.hpp"
 #include "store/dictionary.hpp"
-#include "store/rank.hpp"
 #include "store/user_data.hpp"
 
 namespace varnel {
@@ -41,6 +43,11 @@ struct Output {
 
 class Session {
  public:
+  // `indexes`, when given, is where the session reads a dictionary's loose
+  // index, shared with the other sessions it serves; it must outlive the
+  // session. Without one the session reads its own.
+  explicit Session(rank::IndexCache* indexes = nullptr) : indexes_(indexes) {}
+
   // Typing.
   Output key(char32_t c);
   Output backspace();
@@ -83,7 +90,14 @@ class Session {
   // A word committed by a word end: learned, and in loose typing remembered
   // as the previous word (with the pair learned) when a space ended it.
   void committed(const std::string& word, char32_t end);
+  // The rows for the composition, in three steps: what the rows are asked
+  // (the autocorrection, the user's words), then the loose or the exact
+  // reader.
   void refresh_rows();
+  rank::Query row_query();
+  void read_loose_rows(rank::Query query);
+  void read_exact_rows(rank::Query query);
+  void show_rows(rank::Rows rows);
   void clear_rows();
   void apply(const KeyEdit& edit);
   void clear_text();
@@ -91,6 +105,11 @@ class Session {
   Output show(std::string commit, bool handled);
   Output hide(std::string commit, bool handled);
   bool number_pick_applies(char32_t c) const;
+  // The steps of a key: the danda shown before it, the word it ends, a
+  // danda (or full stop) it types.
+  std::string settle_danda(char32_t c);
+  Output end_word(char32_t c, std::string prefix);
+  Output type_danda(const KeyEdit& edit, std::string prefix, char32_t c);
 
   Settings settings_;
   std::string text_;       // the composition (UTF-8)
@@ -104,18 +123,11 @@ class Session {
   std::optional<UserData> user_;
   std::unordered_map<std::string, std::string> autocorrect_;  // roman -> Bengali
   std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
-  std::shared_ptr<const loose::Index> loose_index_;           // shared by the process
-  std::shared_ptr<const spelling::Model> spelling_;           // shared by the process
-  std::string previous_;  // loose typing: the word committed before this one
-  HistoryCache history_;  // loose typing: the user store's answers for this word
-  // Every user word starting with a composition (fewer than the rows). Like
-  // the history, it holds until the next commit: nothing is learned while a
-  // word is composed.
-  struct AllUserWords {
-    std::string text;
-    std::vector<std::string> words;
-  };
-  std::optional<AllUserWords> all_user_words_;
+  rank::IndexCache* indexes_ = nullptr;                       // not owned
+  std::shared_ptr<const loose::Index> loose_index_;           // shared through indexes_
+  std::shared_ptr<const spelling::Model> spelling_;           // shared through indexes_
+  std::string previous_;        // loose typing: the word committed before this one
+  rank::UserCache user_cache_;  // the user store's answers for this word
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced

@@ -1,4 +1,4 @@
-#include "ffi/session.hpp"
+#include "session/session.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "common/utf8.hpp"
-#include "ffi/loose_rows.hpp"
 #include "loose/search.hpp"
+#include "rows/query.hpp"
 
 namespace varnel {
 
@@ -64,8 +64,7 @@ void Session::learn(const std::string& word) {
 }
 
 void Session::committed(const std::string& word, char32_t end) {
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   learn(word);
   if (!settings_.loose) return;
   if (word.empty()) {
@@ -89,64 +88,84 @@ void Session::refresh_rows() {
       !engine_.is_phonetic()) {
     return;
   }
+  // Loose rows need the dictionary's word index; without one, the rows are
+  // the ones the exact spelling gives.
+  if (settings_.loose && loose_index_) {
+    read_loose_rows(row_query());
+  } else {
+    read_exact_rows(row_query());
+  }
+}
+
+rank::Query Session::row_query() {
   const std::string& typed = text_;
-  std::optional<std::string> autocorrection;
+  rank::Query query;
+  query.typed = typed;
+  query.limit = kRows;
   // Lower-casing never shortens the keys: longer keys than any roman
   // spelling have no autocorrection.
   if (settings_.autocorrect && keys_.size() <= autocorrect_longest_) {
     if (const auto it = autocorrect_.find(lower(keys_)); it != autocorrect_.end()) {
-      autocorrection = it->second;
+      query.autocorrection = it->second;
     }
   }
-  std::vector<std::string> user_words;
   // Loose rows take learned words through their history; the user's words
   // starting with one or two letters would read a large part of the store on
   // every key and are left until the third.
   const bool user_prefix =
       !settings_.loose || !loose_index_ || utf8::length(std::string_view(typed).substr(0, 12)) >= 3;
-  // Fewer user words than asked for are all the words starting with that
-  // text, so a text extending it takes those of them that start with it: a
-  // long word asks the store once or twice, not on every key.
   if (user_ && user_prefix) {
-    if (all_user_words_ && typed.starts_with(all_user_words_->text)) {
-      for (const std::string& word : all_user_words_->words) {
-        if (std::string_view(word).starts_with(typed)) user_words.push_back(word);
-      }
-    } else {
-      user_words = user_->words_starting_with(typed, kRows);
-      if (user_words.size() < kRows) all_user_words_ = AllUserWords{typed, user_words};
-    }
+    query.user_words = user_cache_.words_starting_with(*user_, typed, kRows);
   }
-  // With nothing but the composition to offer, the rows are the composition
-  // alone, whatever the order would be.
-  const bool only_typed = !autocorrection && user_words.empty();
-  // Loose rows need the dictionary's word index; without one, the rows are
-  // the ones the exact spelling gives.
-  if (settings_.loose && loose_index_) {
-    // Keys longer than any word the search reads are not even encoded: they
-    // match no word.
-    const bool searched = keys_.size() <= loose::kMaxRoman;
-    if (!searched && only_typed) {
-      composition_row_ = true;
-      return;
-    }
-    const std::string keys = searched ? utf8::encode(keys_) : std::string();
-    candidates_ = loose_rows(LooseQuery{keys, typed, std::move(autocorrection),
-                                        std::move(user_words), loose_index_.get(), spelling_.get(),
-                                        user_ ? &*user_ : nullptr, previous_, &history_, kRows});
-    return;
-  }
-  // No dictionary word is, starts with or spells differently a text longer
-  // than its longest word: the rows are then the same without asking it.
-  // Short texts never ask for that length (its first answer scans the file).
-  const bool asks = typed.size() <= kShortText || typed.size() <= dictionary_->longest_word_bytes();
-  if (!asks && only_typed) {
+  return query;
+}
+
+namespace {
+
+// With nothing but the composition to offer, the rows are the composition
+// alone, whatever the order would be.
+bool only_typed(const rank::Query& query) {
+  return !query.autocorrection && query.user_words.empty();
+}
+
+}  // namespace
+
+void Session::read_loose_rows(rank::Query query) {
+  // Keys longer than any word the search reads are not even encoded: they
+  // match no word.
+  const bool searched = keys_.size() <= loose::kMaxRoman;
+  if (!searched && only_typed(query)) {
     composition_row_ = true;
     return;
   }
-  const Dictionary* words = asks ? &*dictionary_ : nullptr;
-  candidates_ = rank::candidates(typed, autocorrection, user_words, words, kRows);
-  selected_ = rank::preselect(candidates_, typed, words, settings_.preselect);
+  const std::string keys = searched ? utf8::encode(keys_) : std::string();
+  query.keys = keys;
+  query.index = loose_index_.get();
+  query.spelling = spelling_.get();
+  query.user = user_ ? &*user_ : nullptr;
+  query.previous = previous_;
+  query.history = &user_cache_.history();
+  show_rows(rank::loose_rows(query));
+}
+
+void Session::read_exact_rows(rank::Query query) {
+  // No dictionary word is, starts with or spells differently a text longer
+  // than its longest word: the rows are then the same without asking it.
+  // Short texts never ask for that length (its first answer scans the file).
+  const std::size_t length = text_.size();
+  const bool asks = length <= kShortText || length <= dictionary_->longest_word_bytes();
+  if (!asks && only_typed(query)) {
+    composition_row_ = true;
+    return;
+  }
+  query.dictionary = asks ? &*dictionary_ : nullptr;
+  query.prefer_dictionary = settings_.preselect;
+  show_rows(rank::exact_rows(query));
+}
+
+void Session::show_rows(rank::Rows rows) {
+  candidates_ = std::move(rows.list);
+  selected_ = rows.selected;
 }
 
 void Session::apply(const KeyEdit& edit) {
@@ -183,17 +202,52 @@ bool Session::number_pick_applies(char32_t c) const {
   return settings_.number_pick && c >= U'1' && c <= U'9' && !text_.empty() && !dari_pending_;
 }
 
+std::string Session::settle_danda(char32_t c) {
+  if (!dari_pending_ || c == U'.') return {};
+  std::string danda = std::move(text_);
+  clear_text();
+  dari_pending_ = false;
+  return danda;
+}
+
+Output Session::type_danda(const KeyEdit& edit, std::string prefix, char32_t c) {
+  const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
+  clear_rows();
+  keys_.clear();
+  if (edit.erase > 0) {
+    // The second "." took the danda back: a full stop.
+    clear_text();
+    dari_pending_ = false;
+    engine_.reset();
+    return hide(edit.text, true);
+  }
+  if (settings_.loose) committed(selected, c);
+  clear_text();
+  text_ = edit.text;
+  dari_pending_ = true;
+  return show(std::move(prefix) + selected, true);
+}
+
+Output Session::end_word(char32_t c, std::string prefix) {
+  // The selected row is what a space commits; in loose typing, every word end.
+  const bool takes_row = c == U' ' || settings_.loose;
+  const std::string row_word = takes_row ? chosen() : std::string();
+  const std::string w = finish();
+  std::string word = takes_row && !w.empty() ? row_word : w;
+  committed(word, c);
+  std::string commit = std::move(prefix) + word;
+  const bool handled = printable(c);
+  if (handled) utf8::append(commit, c);
+  return hide(std::move(commit), handled);
+}
+
 Output Session::key(char32_t c) {
   if (number_pick_applies(c)) {
     const std::size_t i = c - U'1';
     if (i < row_count()) return pick(i);
   }
-  std::string prefix;
-  if (dari_pending_ && c != U'.') {
-    prefix = std::move(text_);
-    clear_text();
-    dari_pending_ = false;
-  }
+  // A danda shown is committed by any key but a second ".".
+  std::string prefix = settle_danda(c);
   if (settings_.loose && !text_.empty() && !dari_pending_ && ends_loose_word(c)) {
     std::string word = chosen();
     finish();
@@ -201,43 +255,15 @@ Output Session::key(char32_t c) {
     utf8::append(word, c);
     return hide(std::move(prefix) + word, true);
   }
-  // The selected row is what a space commits; in loose typing, every word end.
-  // (A key the engine refuses changes neither the composition nor the rows.)
-  const bool has_space_word = c == U' ' || settings_.loose;
-
+  // A key the engine refuses ends the word; it changes neither the
+  // composition nor the rows before that.
   const KeyResult result = engine_.key(c);
-  if (!result) {
-    const std::string space_word = has_space_word ? chosen() : std::string();
-    const std::string w = finish();
-    const std::string word = has_space_word && !w.empty() ? space_word : w;
-    committed(word, c);
-    std::string commit = prefix + word;
-    const bool handled = printable(c);
-    if (handled) utf8::append(commit, c);
-    return hide(std::move(commit), handled);
-  }
-  if (c != U'.' || !engine_.is_phonetic()) {
-    apply(*result);
-    keys_.push_back(c);
-    refresh_rows();
-    return show(std::move(prefix), true);
-  }
-  // "." with the phonetic engine: a danda, or a full stop after a danda.
-  const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
-  clear_rows();
-  if (result->erase > 0) {
-    clear_text();
-    keys_.clear();
-    dari_pending_ = false;
-    engine_.reset();
-    return hide(result->text, true);
-  }
-  if (settings_.loose) committed(selected, c);
-  clear_text();
-  text_ = result->text;
-  keys_.clear();
-  dari_pending_ = true;
-  return show(selected, true);
+  if (!result) return end_word(c, std::move(prefix));
+  if (c == U'.' && engine_.is_phonetic()) return type_danda(*result, std::move(prefix), c);
+  apply(*result);
+  keys_.push_back(c);
+  refresh_rows();
+  return show(std::move(prefix), true);
 }
 
 Output Session::backspace() {
@@ -269,8 +295,7 @@ Output Session::accept() {
 Output Session::cancel() {
   const bool had_text = !text_.empty();
   previous_.clear();
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   clear_text();
   keys_.clear();
   clear_rows();
@@ -281,8 +306,7 @@ Output Session::cancel() {
 
 Output Session::reset() {
   previous_.clear();
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   return hide(finish(), false);
 }
 
@@ -335,8 +359,15 @@ Status Session::load_dictionary(std::string_view path) {
   }
   autocorrect_ = std::move(map);
   autocorrect_longest_ = longest;
-  loose_index_ = shared_loose_index(path, *opened);
-  spelling_ = shared_spelling_model(path, *opened);
+  if (indexes_) {
+    loose_index_ = indexes_->get(path, *opened);
+    spelling_ = indexes_->spelling(path, *opened);
+  } else {
+    auto index = rank::read_loose_index(*opened);
+    loose_index_ = index ? std::make_shared<const loose::Index>(std::move(index).value()) : nullptr;
+    auto model = rank::read_spelling_model(*opened);
+    spelling_ = model ? std::make_shared<const spelling::Model>(std::move(model).value()) : nullptr;
+  }
   dictionary_.emplace(std::move(opened).value());
   refresh_rows();
   return success();
@@ -346,8 +377,7 @@ Status Session::open_user_data(std::string_view path) {
   Result<UserData> opened = UserData::open(path);
   if (!opened) return fail(opened.error());
   user_.emplace(std::move(opened).value());
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   return success();
 }
 

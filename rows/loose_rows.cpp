@@ -1,0 +1,104 @@
+// The loose reader: the dictionary words the roman keys could plausibly
+// mean, the exact conversion, the dictionary's autocorrection and the user's
+// own words, in one order by score (rows/weights.hpp).
+#include <algorithm>
+#include <cmath>
+
+#include "loose/search.hpp"
+#include "rows/query.hpp"
+#include "rows/row_list.hpp"
+#include "rows/weights.hpp"
+#include "spelling/search.hpp"
+
+namespace varnel::rank {
+
+namespace {
+
+constexpr std::size_t kSpellingKeys = 3;
+
+// Asks the user store about every word not yet in the cache.
+void fetch_history(const Query& q, std::vector<std::string> words, HistoryCache& cache,
+                   const Weights& w) {
+  std::erase_if(words, [&](const std::string& word) { return cache.contains(word); });
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  const std::vector<UserData::History> known = q.user->history_of(q.previous, words);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    double bonus = 0;
+    if (known[i].uses != 0) bonus += w.learned * std::log1p(static_cast<double>(known[i].uses));
+    if (known[i].pair_uses != 0) {
+      bonus += w.pair * std::log1p(static_cast<double>(known[i].pair_uses));
+    }
+    cache.emplace(std::move(words[i]), bonus);
+  }
+}
+
+}  // namespace
+
+Rows loose_rows(const Query& q) {
+  const Weights w;
+  RowList rows;
+
+  std::vector<loose::Match> matches;
+  if (q.index) matches = loose::search(*q.index, q.keys);
+  // What the user's history takes off a word's score.
+  HistoryCache local;
+  HistoryCache& cache = q.history ? *q.history : local;
+  if (q.user) {
+    std::vector<std::string> words{std::string(q.typed)};
+    for (const loose::Match& m : matches) words.push_back(m.word);
+    words.insert(words.end(), q.user_words.begin(), q.user_words.end());
+    fetch_history(q, std::move(words), cache, w);
+  }
+  auto history = [&](const std::string& word) {
+    const auto it = cache.find(word);
+    return it == cache.end() ? 0.0 : it->second;
+  };
+  // Capitals are the scheme's own keys (O for ো, T for ট): whoever types them
+  // means the exact spelling.
+  const bool spelled =
+      std::any_of(q.keys.begin(), q.keys.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const double typed_score = w.typed + w.typed_per_key * static_cast<double>(q.keys.size());
+  double best = typed_score;
+  for (const loose::Match& m : matches) {
+    double s = loose_score(m.cost, m.weight, w) - history(m.word);
+    if (spelled && m.complete && m.word == q.typed) s -= w.spelled;
+    if (m.complete) best = std::min(best, s);
+    rows.add(m.word, CandidateSource::DictionaryWord, s, m.complete);
+  }
+  // The exact conversion: as good as its own match when it is a known word,
+  // else a fixed score that a close, common word beats.
+  rows.add(q.typed, CandidateSource::Typed, typed_score - history(std::string(q.typed)), true);
+  // Readings of the keys spelled as Bengali words are: ahead of the exact
+  // conversion when the spelling model finds them likelier. One or two keys
+  // are the start of a word more often than a word of their own.
+  if (q.spelling && !spelled && q.keys.size() >= kSpellingKeys) {
+    const float exact = spelling::word_cost(*q.spelling, q.typed);
+    for (const spelling::Reading& r : spelling::spell(*q.spelling, q.keys)) {
+      const double ahead = std::max<double>(r.cost - exact, -w.spelling_lead);
+      rows.add(r.word, CandidateSource::Typed, typed_score + w.spelling * ahead, true);
+    }
+  }
+  // The dictionary's autocorrection is a curated spelling: it leads.
+  if (q.autocorrection) {
+    rows.add(*q.autocorrection, CandidateSource::Autocorrection, best - w.autocorrection_lead,
+             true);
+  }
+  for (const std::string& u : q.user_words) {
+    rows.add(u, CandidateSource::UserWord, typed_score + w.user_word - history(u), u == q.typed);
+  }
+
+  rows.sort();
+  Rows out;
+  out.list = rows.take(q.limit);
+  // What was typed exactly is always reachable.
+  const bool has_typed = std::any_of(out.list.begin(), out.list.end(),
+                                     [&](const Candidate& c) { return c.text == q.typed; });
+  if (!has_typed && !q.typed.empty() && q.limit > 0) {
+    if (out.list.size() == q.limit) out.list.pop_back();
+    out.list.push_back(Candidate{std::string(q.typed), CandidateSource::Typed});
+  }
+  return out;
+}
+
+}  // namespace varnel::rank
