@@ -6,7 +6,8 @@
 namespace varnel::rank {
 
 Result<loose::Index> read_loose_index(const Dictionary& dictionary) {
-  Result<loose::Index> index = fail("the dictionary has no loose-typing index");
+  Result<loose::Index> index =
+      fail(ErrorCode::NotFound, "the dictionary has no loose-typing index");
   dictionary.read_loose_index([&](std::size_t size, const Dictionary::BlobReader& read) {
     index = loose::Index::read(size, read);
   });
@@ -28,19 +29,18 @@ IndexCache::Key IndexCache::key_of(std::string_view path) {
   return Key{ec ? std::string(path) : canonical, ec ? 0 : size, ec ? 0 : time};
 }
 
-std::shared_ptr<const loose::Index> IndexCache::get(std::string_view path,
-                                                    const Dictionary& dictionary) {
+Result<std::shared_ptr<const loose::Index>> IndexCache::get(std::string_view path,
+                                                            const Dictionary& dictionary) {
   const Key key = key_of(path);
   std::lock_guard lock(mutex_);
   if (auto found = entries_.find(key); found != entries_.end()) {
     if (auto index = found->second.lock()) return index;
   }
-  std::shared_ptr<const loose::Index> index;
-  if (auto read = read_loose_index(dictionary)) {
-    index = std::make_shared<const loose::Index>(std::move(read).value());
-  }
+  Result<loose::Index> read = read_loose_index(dictionary);
+  if (!read) return read.failure();
+  auto index = std::make_shared<const loose::Index>(std::move(read).value());
   std::erase_if(entries_, [](const auto& entry) { return entry.second.expired(); });
-  if (index) entries_[key] = index;
+  entries_[key] = index;
   return index;
 }
 
