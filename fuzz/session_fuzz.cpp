@@ -85,12 +85,12 @@ std::string take_text(const uint8_t* data, size_t size, size_t& i) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static unsigned run = 0;
-  ++run;
   VarnelSession* handle = varnel_session_new();
   varnel::Session mirror;
-  const std::string user_a = folder().file("a" + std::to_string(run) + ".sqlite");
-  const std::string user_b = folder().file("b" + std::to_string(run) + ".sqlite");
+  // Stores in memory: each open is a fresh, empty store of its own, and no
+  // file is made, synced or removed per run.
+  const std::string user_a = ":memory:";
+  const std::string user_b = ":memory:";
   std::string pending;  // a word a settings call ended, not yet handed out
   std::string shown;    // the composition the session last showed, from its changes
   size_t i = 0;
@@ -250,8 +250,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   varnel_session_free(handle);
-  for (const std::string& p : {user_a, user_b}) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(p + suffix);
-  }
   return 0;
 }
