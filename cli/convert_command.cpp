@@ -156,15 +156,16 @@ fs::path final_target(fs::path path) {
 // input has converted, in memory and past `hold` bytes in a temporary file.
 class Output {
  public:
-  static std::unique_ptr<Output> to_file(const fs::path& path, std::string& why) {
+  static Result<std::unique_ptr<Output>> to_file(const fs::path& path) {
     auto out = std::unique_ptr<Output>(new Output());
     out->path_ = final_target(path);
     const fs::path folder = out->path_.has_parent_path() ? out->path_.parent_path() : fs::path(".");
     out->temp_ = (folder / ".varnel-convert-XXXXXX").string();
     out->fd_ = ::mkstemp(out->temp_.data());
     if (out->fd_ < 0) {
-      why = "cannot write in " + folder.string() + ": " + std::strerror(errno);
-      return nullptr;
+      out->temp_.clear();
+      return fail(ErrorCode::Io,
+                  "cannot write in " + folder.string() + ": " + std::strerror(errno));
     }
     return out;
   }
@@ -186,32 +187,29 @@ class Output {
   const fs::path& path() const { return path_; }
   bool is_stdout() const { return path_.empty(); }
 
-  // Takes the next converted bytes; false (with `why`) when they cannot be
-  // kept.
-  bool write(std::string& data, std::string& why) {
-    if (data.empty()) return true;
-    bool ok = true;
+  // Takes the next converted bytes and empties `data`.
+  Status write(std::string& data) {
+    if (data.empty()) return success();
     if (fd_ >= 0) {
-      ok = write_all(fd_, data);
+      if (!write_all(fd_, data)) return write_failure();
     } else if (!held_.spilled() && held_.in_memory().size() + data.size() <= hold_) {
       held_.append(data);
-    } else {
-      ok = held_.spill(data);
-      if (!ok && !held_.spilled()) {
-        why = std::string("cannot hold the output in a temporary file: ") + std::strerror(errno);
-        return false;
+    } else if (auto spilled = held_.spill(data); !spilled) {
+      if (!held_.spilled()) {
+        return fail(ErrorCode::Io,
+                    "cannot hold the output in a temporary file: " + spilled.error());
       }
+      return write_failure(spilled.error());
     }
     data.clear();
-    if (!ok) why = describe_write_failure();
-    return ok;
+    return success();
   }
 
   // Puts the output in its place: renames the temporary file over the file,
   // or writes what was held to standard output.
-  bool commit(std::string& why) {
-    if (straight_) return true;
-    if (is_stdout()) return commit_stdout(why);
+  Status commit() {
+    if (straight_) return success();
+    if (is_stdout()) return commit_stdout();
     std::error_code error;
     if (fs::exists(path_, error)) {
       // Keep the permissions of the file being replaced.
@@ -224,17 +222,12 @@ class Output {
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
-      why = describe_write_failure();
-      return false;
-    }
+    if (::close(fd) != 0) return write_failure();
     fs::rename(temp_, path_, error);
-    if (error) {
-      why = "cannot write " + path_.string() + ": " + error.message();
-      return false;
-    }
+    if (error)
+      return fail(ErrorCode::Io, "cannot write " + path_.string() + ": " + error.message());
     temp_.clear();
-    return true;
+    return success();
   }
 
   // Drops what was written: the temporary file goes.
@@ -249,21 +242,23 @@ class Output {
  private:
   Output() = default;
 
-  std::string describe_write_failure() const {
+  Error write_failure(std::string reason = std::strerror(errno)) const {
     const std::string what = is_stdout() ? "standard output" : path_.string();
-    return "cannot write " + what + ": " + std::strerror(errno);
+    return fail(ErrorCode::Io, "cannot write " + what + ": " + reason);
   }
 
-  bool commit_stdout(std::string& why) {
-    bool ok = true;
+  Status commit_stdout() {
+    Status written = success();
     if (held_.spilled()) {
-      ok = held_.read_back([](std::string_view block) { return write_all(STDOUT_FILENO, block); });
-    } else {
-      ok = write_all(STDOUT_FILENO, held_.in_memory());
+      written = held_.read_back([this](std::string_view block) -> Status {
+        if (write_all(STDOUT_FILENO, block)) return success();
+        return write_failure();
+      });
+    } else if (!write_all(STDOUT_FILENO, held_.in_memory())) {
+      written = write_failure();
     }
-    if (!ok) why = describe_write_failure();
     discard();
-    return ok;
+    return written;
   }
 
   fs::path path_;     // the file to replace; empty for standard output
@@ -310,29 +305,29 @@ struct Task {
 void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, unsigned threads,
                   Progress& progress) {
   const std::string what = task.file.empty() ? "standard input" : task.file;
-  std::string why;
-  std::optional<InputBlocks> input = task.file.empty() ? std::optional<InputBlocks>(std::in_place)
-                                                       : InputBlocks::open(task.file, why);
+  Result<InputBlocks> input =
+      task.file.empty() ? Result<InputBlocks>(InputBlocks()) : InputBlocks::open(task.file);
   if (!input) {
-    task.messages = "varnel: cannot read " + what + ": " + why + "\n";
+    task.messages = "varnel: cannot read " + what + ": " + input.error() + "\n";
     return;
   }
   if (task.target.empty()) {
     task.output = straight ? Output::straight_to_stdout() : Output::to_stdout(hold);
   } else {
-    task.output = Output::to_file(task.target, why);
-    if (!task.output) {
-      task.messages = "varnel: " + why + "\n";
+    auto output = Output::to_file(task.target);
+    if (!output) {
+      task.messages = "varnel: " + output.error() + "\n";
       return;
     }
+    task.output = std::move(output).value();
   }
   ConvertStream stream(job.from, job.to, job.bytes);
   stream.use_threads(threads);
   std::string block, out;
   bool ok = true;
   for (;;) {
-    if (!input->read(block, kBlock, why)) {
-      task.messages = "varnel: cannot read " + what + ": " + why + "\n";
+    if (auto read = input->read(block, kBlock); !read) {
+      task.messages = "varnel: cannot read " + what + ": " + read.error() + "\n";
       ok = false;
       break;
     }
@@ -346,8 +341,8 @@ void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, u
       task.messages = failure(*stream.error(), what, job.to);
       break;
     }
-    if (!task.output->write(out, why)) {
-      task.messages = "varnel: " + why + "\n";
+    if (auto written = task.output->write(out); !written) {
+      task.messages = "varnel: " + written.error() + "\n";
       ok = false;
       break;
     }
@@ -466,13 +461,16 @@ int run(const Options& options) {
       std::fputs(task.messages.c_str(), stderr);
     }
     if (ok) {
-      std::string why;
       const bool check = options.in_place || into_folder;
       if (task.output->is_stdout()) progress.clear();
-      ok = (!check || first_time(task.target)) && task.output->commit(why);
-      if (!why.empty()) {
-        progress.clear();
-        std::fprintf(stderr, "varnel: %s\n", why.c_str());
+      ok = !check || first_time(task.target);
+      if (ok) {
+        const Status committed = task.output->commit();
+        if (!committed) {
+          progress.clear();
+          std::fprintf(stderr, "varnel: %s\n", committed.error().c_str());
+          ok = false;
+        }
       }
     }
     if (task.output) task.output->discard();

@@ -431,24 +431,6 @@ std::optional<List> parse_list(const std::string& name) {
   return list;
 }
 
-std::string explain(const std::string& reason) {
-  if (reason == "key") {
-    return "key: it must be 1 to 60 characters without spaces or control characters";
-  }
-  if (reason == "value") {
-    return "value: it must be at most 500 characters without control characters, and not empty "
-           "for this list";
-  }
-  if (reason == "comment") {
-    return "comment: a key must not begin with # (in choices also //) or a byte-order mark, "
-           "which the list text reads as a comment";
-  }
-  if (reason == "latin") return "latin: the key of this list must be ASCII";
-  if (reason == "bangla") return "bangla: this text must be Bengali";
-  if (reason == "full") return "full: the list already holds 50,000 entries";
-  return reason;
-}
-
 // Registers `varnel user NAME` running `body(options, user)`; the list
 // argument is parsed first when `takes_list`. Only a command that `writes`
 // may change the file.
@@ -501,7 +483,7 @@ std::string import_report(const ImportCounts& counts) {
       "added " + std::to_string(counts.added) + ", rejected " + std::to_string(counts.rejected);
   const char* separator = " (";
   for (const auto& [why, n] : counts.reasons) {
-    text += separator + std::to_string(n) + " " + explain(why);
+    text += separator + std::to_string(n) + " " + explain_rejection(why);
     separator = "; ";
   }
   return text + (counts.reasons.empty() ? "\n" : ")\n");
@@ -516,14 +498,14 @@ void add_user(CLI::App& app, int& exit_code) {
                    "Folder holding user.sqlite (default: $XDG_DATA_HOME/varnel)")
       ->excludes(db);
 
-  auto* add = user_command(
-      *user, options, exit_code, "add", "Add or replace an entry", true, true,
-      [](UserData& u, List list, const UserOptions& o) {
-        const auto added = u.add(list, o.key, o.value);
-        if (added) return 0;
-        error("cannot add to " + std::string(list.table()) + ": " + explain(added.error()));
-        return 1;
-      });
+  auto* add =
+      user_command(*user, options, exit_code, "add", "Add or replace an entry", true, true,
+                   [](UserData& u, List list, const UserOptions& o) {
+                     const auto added = u.add(list, o.key, o.value);
+                     if (added) return 0;
+                     error("cannot add to " + std::string(list.table()) + ": " + added.error());
+                     return 1;
+                   });
   add->add_option("key", options->key, "Key")->required();
   add->add_option("value", options->value, "Value (not for words)");
 
@@ -545,7 +527,7 @@ void add_user(CLI::App& app, int& exit_code) {
       [](UserData& u, List list, const UserOptions& o) {
         const auto removed = u.remove(list, o.key);
         if (removed) return 0;
-        if (removed.error() == "absent") {
+        if (removed.code() == ErrorCode::NotFound) {
           error("no entry \"" + o.key + "\" in " + std::string(list.table()));
           return 1;
         }
@@ -631,20 +613,13 @@ void add_user(CLI::App& app, int& exit_code) {
                  const auto forgotten = u.forget_learned();
                  return forgotten ? 0 : failed("cannot forget the learned words", forgotten);
                });
-  auto* learn =
-      user_command(*user, options, exit_code, "learn", "Record one use of WORD", false, true,
-                   [](UserData& u, List, const UserOptions& o) {
-                     const auto learned = u.learn_word(o.key);
-                     if (learned) return 0;
-                     if (learned.error() == "word") {
-                       error("not learned: a word is 2 to 40 Bengali characters, not only digits");
-                     } else if (learned.error() == "full") {
-                       error("not learned: the learned list already holds 50,000 words");
-                     } else {
-                       error("not learned: " + learned.error());
-                     }
-                     return 1;
-                   });
+  auto* learn = user_command(*user, options, exit_code, "learn", "Record one use of WORD", false,
+                             true, [](UserData& u, List, const UserOptions& o) {
+                               const auto learned = u.learn_word(o.key);
+                               if (learned) return 0;
+                               error("not learned: " + learned.error());
+                               return 1;
+                             });
   learn->add_option("word", options->key, "Bengali word")->required();
   auto* next = user_command(*user, options, exit_code, "next",
                             "Print the words recorded after WORD, most used first", false, false,

@@ -198,27 +198,33 @@ Result<UserData> UserData::open_read_only(std::string_view path) {
 }
 
 Status UserData::learn_word(std::string_view word) {
+  const auto not_a_word = [] {
+    return fail(ErrorCode::InvalidInput, "a word is 2 to 40 Bengali characters, not only digits");
+  };
   const auto chars = utf8::decode_strict(word);
-  if (!chars || chars->size() < 2 || chars->size() > 40) return fail("word");
+  if (!chars || chars->size() < 2 || chars->size() > 40) return not_a_word();
   bool letter = false;
   for (const char32_t c : *chars) {
-    if (!store_text::is_bengali(c)) return fail("word");
+    if (!store_text::is_bengali(c)) return not_a_word();
     letter = letter || !store_text::is_bengali_digit(c);
   }
-  if (!letter) return fail("word");
+  if (!letter) return not_a_word();
   const std::int64_t at = now();
   // A full list still counts the uses of the words it holds.
   if (learned_count() >= kLearnedCapacity) {
     sqlite::Query update(db_, kLearnAgain);
     if (!update || !update.bind(1, word) || !update.bind(2, at) || update.step() != SQLITE_DONE) {
-      return fail(db_.error_text());
+      return fail(ErrorCode::Database, db_.error_text());
     }
-    if (sqlite3_changes(db_.handle()) == 0) return fail("full");
+    if (sqlite3_changes(db_.handle()) == 0) {
+      return fail(ErrorCode::Full,
+                  "the learned list already holds " + with_thousands(kLearnedCapacity) + " words");
+    }
     return success();
   }
   sqlite::Query query(db_, kLearn);
   if (!query || !query.bind(1, word) || !query.bind(2, at) || query.step() != SQLITE_DONE) {
-    return fail(db_.error_text());
+    return fail(ErrorCode::Database, db_.error_text());
   }
   return success();
 }
