@@ -6,11 +6,9 @@
 // The default dictionary is the one the build writes (data/CMakeLists.txt
 // compiles its paths in: VARNEL_DEFAULT_DICTIONARY in the build tree,
 // VARNEL_INSTALLED_DICTIONARY once installed).
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,46 +96,6 @@ std::string frequency_line(const FrequencyCounts& f) {
   return text + (separator[0] == ',' ? ")\n" : "\n");
 }
 
-// While a dictionary is built, SIGINT and SIGTERM remove its temporary file
-// before the process ends as the signal says.
-class InterruptCleanup {
- public:
-  InterruptCleanup() {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
-  }
-  ~InterruptCleanup() {
-    armed_ = 0;
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
-  }
-  InterruptCleanup(const InterruptCleanup&) = delete;
-  InterruptCleanup& operator=(const InterruptCleanup&) = delete;
-
-  TemporaryFileWatch watch() const {
-    return [](const char* path) {
-      armed_ = 0;
-      if (path == nullptr || std::strlen(path) >= sizeof path_) return;
-      std::strcpy(path_, path);
-      armed_ = 1;
-    };
-  }
-
- private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-
-  static void on_signal(int signal) {
-    if (armed_) ::unlink(path_);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-  }
-
-  static inline volatile std::sig_atomic_t armed_ = 0;
-  static inline char path_[4096] = {};
-  struct sigaction previous_[2] = {};
-};
-
 struct BuildOptions {
   std::string words;
   std::vector<std::string> frequencies;  // NAME=FILE
@@ -148,6 +106,7 @@ struct BuildOptions {
   std::optional<std::string> license;
   std::optional<std::string> snapshot;
   std::string out;
+  bool force = false;
 };
 
 // `varnel dict build` without --words rebuilds the default dictionary from
@@ -216,11 +175,20 @@ int run_build(const BuildOptions& options) {
   }
   const auto start = std::chrono::steady_clock::now();
   // Through a symbolic link, the file it names is rebuilt and the link stays.
-  const std::string out = link_target(options.out);
-  InterruptCleanup cleanup;
-  const auto report = build_dictionary(sources, out, progress, cleanup.watch());
+  ReplaceOptions replacing;
+  replacing.force = options.force;
+  auto out = Replacement::begin(options.out, replacing);
+  if (!out) {
+    error(out.error());
+    return 1;
+  }
+  const auto report = build_dictionary(sources, out->temporary_path(), progress);
   if (!report) {
-    error(report.error());
+    error(report.error() + "; nothing was written to " + options.out);
+    return 1;
+  }
+  if (auto replaced = out->commit(); !replaced) {
+    error(replaced.error());
     return 1;
   }
   const double seconds =
@@ -266,6 +234,7 @@ void add_dict_build(CLI::App& dict, int& exit_code) {
   build->add_option("--license", options->license, "Text of the meta row \"license\"");
   build->add_option("--snapshot", options->snapshot, "Text of the meta row \"snapshot\"");
   build->add_option("-o,--output", options->out, "Dictionary file to write");
+  build->add_flag("--force", options->force, "Replace the file even if it is write-protected");
   build->callback([options, &exit_code] { exit_code = run_build(with_defaults(*options)); });
 }
 
@@ -367,6 +336,7 @@ struct UserOptions {
   std::string value;
   std::string file;
   std::string out;
+  bool force = false;
 };
 
 // $XDG_DATA_HOME/varnel, else ~/.local/share/varnel; nullopt (with a
@@ -429,6 +399,12 @@ std::optional<List> parse_list(const std::string& name) {
   const auto list = List::parse(name);
   if (!list) error("unknown list \"" + name + "\" (words, autocorrect, shortcuts or choices)");
   return list;
+}
+
+ReplaceOptions forcing(bool force) {
+  ReplaceOptions options;
+  options.force = force;
+  return options;
 }
 
 // Registers `varnel user NAME` running `body(options, user)`; the list
@@ -574,12 +550,13 @@ void add_user(CLI::App& app, int& exit_code) {
                        return 0;
                      }
                      // The previous export stays whole until the new one is complete.
-                     const auto written = replace_file(o.out, *text);
+                     const auto written = replace_file(o.out, *text, forcing(o.force));
                      if (written) return 0;
                      error(written.error());
                      return 1;
                    });
   exporter->add_option("-o,--output", options->out, "File to write (default: standard output)");
+  exporter->add_flag("--force", options->force, "Replace the file even if it is write-protected");
 
   auto* importer = user_command(
       *user, options, exit_code, "import",
