@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,8 @@ std::string frequency_line(const FrequencyCounts& f) {
       {f.not_word, "not Bengali words"},
       {f.below_minimum, "below the minimum count"},
       {f.merged, "merged into an equal spelling"},
-      {f.malformed, "lines without a count"}};
+      {f.malformed, "lines without a count"},
+      {f.too_large, "counts above 10^15"}};
   const char* separator = " (";
   for (const auto& [n, reason] : reasons) {
     if (n == 0) continue;
@@ -244,16 +246,27 @@ std::string frequency_info(const Dictionary& dictionary) {
   if (!dictionary.has_frequencies()) return "frequencies: none\n";
   std::int64_t rows = 0;
   std::int64_t total = 0;
+  bool beyond = false;        // the total passed the largest 64-bit count
+  std::int64_t negative = 0;  // rows no build writes: left out of the total
   std::int64_t by_source[std::size(kFrequencySources)] = {};
   dictionary.for_each_frequency([&](std::string_view, std::int64_t count, int sources) {
     ++rows;
-    total += count;
+    if (count < 0) {
+      ++negative;
+    } else if (__builtin_add_overflow(total, count, &total)) {
+      total = INT64_MAX;
+      beyond = true;
+    }
     for (std::size_t i = 0; i < std::size(kFrequencySources); ++i) {
       if ((sources & kFrequencySources[i].bit) != 0) ++by_source[i];
     }
   });
   std::string text = "frequencies: " + std::to_string(rows) + " words, total count " +
-                     std::to_string(total) + " (per 100 million tokens of each list)\n";
+                     (beyond ? "above " : "") + std::to_string(total) +
+                     " (per 100 million tokens of each list)\n";
+  if (negative > 0) {
+    text += "  " + std::to_string(negative) + " words with a negative count (left out)\n";
+  }
   for (std::size_t i = 0; i < std::size(kFrequencySources); ++i) {
     text += "  from " + std::string(kFrequencySources[i].name) + ": " +
             std::to_string(by_source[i]) + "\n";

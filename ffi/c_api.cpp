@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/utf8.hpp"
-#include "ffi/session.hpp"
+#include "session/session.hpp"
 #include "varnel.h"
 
 struct VarnelSession {

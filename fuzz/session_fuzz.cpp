@@ -19,8 +19,8 @@
 #include <string>
 
 #include "common/utf8.hpp"
-#include "ffi/engine_choice.hpp"
-#include "ffi/session.hpp"
+#include "session/engine_choice.hpp"
+#include "session/session.hpp"
 #include "support/fixture_dictionary.hpp"
 #include "varnel.h"
 

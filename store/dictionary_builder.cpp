@@ -245,10 +245,20 @@ std::optional<std::int64_t> number(std::string_view text) {
   return n;
 }
 
+// A count of a frequency-list line: decimal digits; kMaxFrequencyCount + 1
+// for any number above kMaxFrequencyCount, however many digits it has.
+std::optional<std::int64_t> count_of(std::string_view text) {
+  if (!ascii_digits(text)) return std::nullopt;
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+  if (text.size() > 16) return kMaxFrequencyCount + 1;
+  return std::min(*number(text), kMaxFrequencyCount + 1);
+}
+
 struct FrequencyWords {
   int bit = 0;
   FrequencyCounts counts;
   std::vector<std::pair<std::string, std::int64_t>> words;  // sorted, unique, kept
+  bool too_many_tokens = false;  // the counts add up to more than kMaxFrequencyTokens
 };
 
 FrequencyWords read_frequencies(const FrequencyList& list, int bit, std::int64_t minimum) {
@@ -270,9 +280,19 @@ FrequencyWords read_frequencies(const FrequencyList& list, int bit, std::int64_t
     const bool header = first;
     first = false;
     const auto gap = line.find_last_of("\t ");
-    const auto count = gap == std::string_view::npos ? std::nullopt : number(line.substr(gap + 1));
+    const auto count =
+        gap == std::string_view::npos ? std::nullopt : count_of(line.substr(gap + 1));
     if (!count) {
       if (!header) ++out.counts.malformed;  // a first line without a count is a header
+      return;
+    }
+    if (*count > kMaxFrequencyCount) {
+      ++out.counts.too_large;
+      return;
+    }
+    // Both are at most 10^18: the sum fits, and stops growing once too large.
+    if (out.too_many_tokens || out.counts.tokens + *count > kMaxFrequencyTokens) {
+      out.too_many_tokens = true;
       return;
     }
     ++out.counts.forms;
@@ -304,9 +324,11 @@ FrequencyWords read_frequencies(const FrequencyList& list, int bit, std::int64_t
       corpus_size && out.counts.tokens > 0
           ? static_cast<double>(*corpus_size) / static_cast<double>(out.counts.tokens)
           : 1.0;
+  // Below the minimum when it rounds (half away from zero) to less; compared
+  // unrounded, as a huge scale may leave the range of an integer.
   std::erase_if(merged, [&](const auto& entry) {
-    const bool below =
-        std::llround(static_cast<double>(entry.second) * occurrences_per_count) < minimum;
+    const bool below = static_cast<double>(entry.second) * occurrences_per_count <
+                       static_cast<double>(minimum) - 0.5;
     out.counts.below_minimum += below ? 1 : 0;
     return below;
   });
@@ -355,6 +377,10 @@ Result<FrequencyTable> merge_frequencies(const DictionarySources& sources, const
     if ((seen & *bit) != 0) return fail("frequency list \"" + list.name + "\" given twice");
     seen |= *bit;
     lists.push_back(read_frequencies(list, *bit, sources.minimum_occurrences));
+    if (lists.back().too_many_tokens) {
+      return fail(ErrorCode::InvalidInput,
+                  "frequency list \"" + list.name + "\": its counts add up to more than 10^18");
+    }
   }
 
   FrequencyTable table;

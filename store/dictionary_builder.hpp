@@ -29,6 +29,13 @@ struct FrequencyList {
 // words are about 25.
 inline constexpr std::size_t kMaxWordChars = 64;
 
+// The largest count a frequency-list line may give (10^15: more than any
+// corpus has tokens), and the most a list's counts may add up to (10^18,
+// within 64 bits). A larger count is skipped and counted; a list past the
+// total is refused.
+inline constexpr std::int64_t kMaxFrequencyCount = 1'000'000'000'000'000;
+inline constexpr std::int64_t kMaxFrequencyTokens = 1'000'000'000'000'000'000;
+
 struct DictionarySources {
   std::string words;
   std::optional<std::string> more;
@@ -62,6 +69,7 @@ struct FrequencyCounts {
   std::int64_t not_utf8 = 0;       // ill-formed UTF-8
   std::int64_t not_word = 0;       // not a Bengali word (Latin, digits, punctuation, ...)
   std::int64_t malformed = 0;      // no count
+  std::int64_t too_large = 0;      // a count above kMaxFrequencyCount
   std::int64_t below_minimum = 0;  // fewer occurrences than the minimum
   std::int64_t merged = 0;         // became the same word as an earlier form
 };
@@ -96,7 +104,8 @@ using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>
 // when a list has the word, 0 when none does; `sources` is the bit mask of
 // the sources that have it (kFrequencySources). Meta rows "frequency.*"
 // describe the lists. `words` and `more` are as without frequency lists.
-// Fails on a frequency list whose name is unknown or given twice.
+// Fails on a frequency list whose name is unknown or given twice, or whose
+// counts add up to more than kMaxFrequencyTokens.
 Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
                                      const BuildProgress& progress = {});
 

@@ -78,6 +78,16 @@ out="$("$varnel" dict build --words "$work/words.txt" --more "$work/more.txt" -o
 if [[ "$out" == *"more: 1 (skipped: 1 repeated)"* ]] &&
    [[ "$("$varnel" dict info "$work/m.sqlite")" == *"words: 3"* ]]; then pass; else
   fail "--more repeats: [$out] [$("$varnel" dict info "$work/m.sqlite")]"; fi
+# Counts past any corpus are skipped and said; totals never wrap around.
+printf 'কলম 5\nকলা 99999999999999999999\n' > "$work/freq.txt"
+out="$("$varnel" dict build --words "$work/words.txt" --frequencies "opensubtitles=$work/freq.txt" \
+  -o "$work/f.sqlite")"
+if [[ "$out" == *"1 words from 1 forms, 5 tokens (1 counts above 10^15)"* ]]; then pass; else
+  fail "huge frequency count: [$out]"; fi
+python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.execute("UPDATE frequencies SET count = 9223372036854775807"); c.commit()' "$work/f.sqlite"
+out="$("$varnel" dict info "$work/f.sqlite")"
+if [[ "$out" == *"total count above 9223372036854775807 "* ]]; then pass; else
+  fail "dict info with wrapping counts: [$out]"; fi
 expect "dict contains: not found" 1 "" "$varnel" dict contains --dictionary "$work/d.sqlite" "নেই"
 expect "dict contains: a folder" 2 "a folder, not a dictionary file" \
   "$varnel" dict contains --dictionary "$work" "কলম"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ffi/session.hpp"
+#include "session/session.hpp"
 #include "support/fixture_dictionary.hpp"
 #include "varnel.h"
 

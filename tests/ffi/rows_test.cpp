@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/phonetic.hpp"
-#include "ffi/engine_choice.hpp"
+#include "session/engine_choice.hpp"
 #include "support/fixture_dictionary.hpp"
 #include "varnel.h"
 

@@ -190,6 +190,37 @@ TEST(DictionaryBuilder, UnknownOrRepeatedFrequencyListFails) {
   EXPECT_EQ(files_in(folder.path()), 0u);
 }
 
+// Counts past any real corpus are skipped and counted, not added into a total
+// that wraps around and flattens every other count; a list whose counts add
+// up past 64 bits' reach is refused.
+TEST(DictionaryBuilder, HugeFrequencyCountsAreSkippedOrRefused) {
+  TempDir folder;
+  DictionarySources sources = words_only("আমি\n");
+  sources.frequencies.push_back({"opensubtitles",
+                                 "আমি 600\nতুমি 400\nসে 9223372036854775807\n"
+                                 "ও 99999999999999999999999\nকে 1000000000000001\n"});
+  const std::string out = folder.file("f.sqlite");
+  const auto report = build_dictionary(sources, out);
+  ASSERT_TRUE(report.ok()) << report.error();
+  EXPECT_EQ(report->frequencies[0].too_large, 3);
+  EXPECT_EQ(report->frequencies[0].tokens, 1000);
+  EXPECT_EQ(report->frequencies[0].malformed, 0);
+  const auto dictionary = Dictionary::open(out);
+  ASSERT_TRUE(dictionary.ok());
+  EXPECT_EQ(dictionary->frequency("আমি"), 60000000);
+  EXPECT_EQ(dictionary->frequency("তুমি"), 40000000);
+  EXPECT_EQ(dictionary->frequency("সে"), std::nullopt);
+
+  std::string many;
+  for (int i = 0; i < 1001; ++i) many += "আমি 1000000000000000\n";
+  sources.frequencies = {{"unilex", many}};
+  const auto refused = build_dictionary(sources, folder.file("g.sqlite"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.code(), ErrorCode::InvalidInput);
+  EXPECT_EQ(refused.error(), "frequency list \"unilex\": its counts add up to more than 10^18");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("g.sqlite")));
+}
+
 // A build that cannot open its file fails and leaves what is there alone.
 TEST(DictionaryBuilder, FailedBuildLeavesNothingBehind) {
   TempDir folder;

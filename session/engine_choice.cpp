@@ -1,4 +1,4 @@
-#include "ffi/engine_choice.hpp"
+#include "session/engine_choice.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ffi/session.hpp"
+#include "session/session.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "common/utf8.hpp"
-#include "ffi/loose_rows.hpp"
 #include "loose/search.hpp"
+#include "rows/loose_rows.hpp"
 
 namespace varnel {
 

@@ -1,4 +1,4 @@
-#include "ffi/settings.hpp"
+#include "session/settings.hpp"
 
 #include <nlohmann/json.hpp>
 

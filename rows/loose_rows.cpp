@@ -1,4 +1,4 @@
-#include "ffi/loose_rows.hpp"
+#include "rows/loose_rows.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "ffi/engine_choice.hpp"
-#include "ffi/loose_rows.hpp"
-#include "ffi/settings.hpp"
 #include "loose/index.hpp"
+#include "rows/loose_rows.hpp"
+#include "session/engine_choice.hpp"
+#include "session/settings.hpp"
 #include "store/dictionary.hpp"
 #include "store/rank.hpp"
 #include "store/user_data.hpp"
