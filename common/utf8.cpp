@@ -99,6 +99,13 @@ Step char_at(std::string_view text, std::size_t at) {
   return {static_cast<char32_t>(c), static_cast<std::size_t>(i) - at};
 }
 
+std::size_t char_start(std::string_view text, std::size_t at) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  auto i = static_cast<int32_t>(at);
+  U8_SET_CP_START(s, 0, i);
+  return static_cast<std::size_t>(i);
+}
+
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace

@@ -59,6 +59,8 @@ struct Step {
   std::size_t length;
 };
 Step char_at(std::string_view text, std::size_t at);
+// The first byte of the character that byte `at` of `text` belongs to.
+std::size_t char_start(std::string_view text, std::size_t at);
 
 // `text` without the byte-order mark U+FEFF that may begin it as the
 // signature of a file: the one mark, not text. A second mark is text.

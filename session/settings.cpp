@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/utf8.hpp"
+
 namespace varnel {
 
 namespace {
@@ -14,8 +16,7 @@ void read_bool(const nlohmann::json& doc, const char* key, bool& into) {
 }  // namespace
 
 std::optional<SettingsDocument> read_settings(std::string_view document) {
-  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  while (document.substr(0, kBom.size()) == kBom) document.remove_prefix(kBom.size());
+  document = utf8::without_leading_marks(document);
   const nlohmann::json doc = nlohmann::json::parse(document, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return std::nullopt;
 

@@ -269,7 +269,7 @@ Result<ImportCounts> UserData::import_list(List list, std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    line = utf8::without_leading_marks(line);
 
     if (blank(line) || line.starts_with('#')) continue;
     if (list == List::Choices && line.starts_with("//")) continue;

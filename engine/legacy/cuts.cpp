@@ -153,8 +153,11 @@ std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::siz
 
 namespace {
 
+// Signs that stay after their consonant (of ো and ৌ, the right part does),
+// and the marks after a vowel. Not ি, ে and ৈ: they move in front of their
+// cluster, and what they leave behind may join (্ ি ভ is drawn as ্ভ).
 bool ends_syllable(char32_t c) {
-  return (c >= U'\u09BE' && c <= U'\u09C4') || c == U'\u09C7' || c == U'\u09C8' || c == U'\u09CB' ||
+  return c == U'\u09BE' || (c >= U'\u09C0' && c <= U'\u09C4') || c == U'\u09CB' ||
          c == U'\u09CC' || c == U'\u09D7' || c == U'ং' || c == U'ঃ' || c == U'ঁ';
 }
 
@@ -172,13 +175,15 @@ bool syllable_cut_between(char32_t before, char32_t after, char32_t next) {
 
 std::size_t next_syllable_cut(Encoding to, std::string_view text, std::size_t from_byte) {
   if (to == Encoding::Unicode) return std::string_view::npos;
-  // Not after the first character, as next_cut.
-  std::size_t k = std::max<std::size_t>(from_byte, 2);
-  while (k < text.size() && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) ++k;
-  if (k >= text.size()) return std::string_view::npos;
-  std::size_t start = k - 1;  // of the character before k
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  for (char32_t before = utf8::char_at(text, start).c; k < text.size();) {
+  // Not after the first character, as next_cut. The character before the
+  // first place looked at holds byte from_byte - 1.
+  const std::size_t first = std::max<std::size_t>(from_byte, 2) - 1;
+  if (first >= text.size()) return std::string_view::npos;
+  const std::size_t start = utf8::char_start(text, first);
+  const utf8::Step step = utf8::char_at(text, start);
+  if (step.length == 0) return std::string_view::npos;
+  char32_t before = step.c;
+  for (std::size_t k = start + step.length; k < text.size();) {
     const auto [after, length] = utf8::char_at(text, k);
     if (length == 0 || k + length >= text.size()) return std::string_view::npos;
     const auto [next, next_length] = utf8::char_at(text, k + length);

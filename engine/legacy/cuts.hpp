@@ -40,7 +40,8 @@ std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::siz
 std::size_t next_syllable_cut(Encoding to, std::string_view text, std::size_t from_byte);
 
 // True between `before` and `after` (with `next` after that) when `before`
-// ends a syllable (a vowel sign, or ং ঃ ঁ) and `after` is a consonant whose
+// ends a syllable and stays where it is (a vowel sign drawn after its
+// consonant, or ং ঃ ঁ) and `after` is a consonant whose
 // own syllable has no sign drawn before it (`next` is a consonant, or a sign
 // drawn after it). The writers move a sign drawn before its consonant only
 // back over the consonants its cluster joins with ্, ZWJ or ZWNJ, which a

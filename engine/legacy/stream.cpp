@@ -128,7 +128,8 @@ bool ConvertStream::convert_pieces(bool last, std::string& out) {
   scanned_ = scanned_ > at ? scanned_ - at : 0;
   if (ok && !cut) {
     error_ = StreamError{StreamError::Kind::NoCut, text_.size()};
-    error_->line = inner_ ? out_line_ : line_;
+    // The line that runs on is the one the text held ends in.
+    error_->line = (inner_ ? out_line_ : line_) + count_lines(text_);
     error_->in_converted_text = inner_;
     return false;
   }

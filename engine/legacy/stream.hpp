@@ -24,7 +24,7 @@ struct StreamError {
   enum class Kind {
     IllFormed,    // the input is not valid UTF-8 at byte `byte` (from 0)
     Unencodable,  // `character` of the output has no byte in the target encoding
-    NoCut,        // `byte` bytes of text from line `line` hold no place to cut
+    NoCut,        // `byte` bytes of text, ending on line `line`, hold no place to cut
   };
   Kind kind;
   std::size_t byte = 0;

@@ -395,11 +395,12 @@ TEST(Cuts, EverySyllableCutAgreesWithTheWholeConversion) {
 // bound, and converts as the whole text does; legacy text, which has no such
 // cuts, and a cluster that never ends fail instead of filling memory.
 TEST(ConvertStream, TextWithoutWhiteSpaceIsCutBetweenSyllablesWithinTheBound) {
-  std::string unicode;
-  for (const char c : real_text().substr(0, 400000)) {
-    if (static_cast<unsigned char>(c) >= 0x80) unicode += c;
+  // The words alone: letters and signs, no digit, punctuation nor space.
+  std::u32string letters;
+  for (const char32_t c : utf8::decode(real_text().substr(0, 400000))) {
+    if (c >= U'\u0981' && c <= U'\u09E3') letters += c;
   }
-  unicode.resize(utf8::complete_prefix(unicode));
+  const std::string unicode = utf8::encode(letters);
   // Fed 1000 bytes at a time; `held` is the most input fed but not yet
   // converted (for Unicode output, the converted text is as long in bytes).
   std::size_t held = 0;

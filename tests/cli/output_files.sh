@@ -11,6 +11,9 @@ fails=0
 fail() { echo "FAIL $*"; fails=$((fails + 1)); }
 
 cd "$work" || exit 1
+# Bytes for a target that is not a file wait in a temporary file here.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 printf 'কলম\nকলা\n' > words.txt
 db="$work/user.sqlite"
 "$varnel" user --db "$db" add shortcuts bd "বাংলাদেশ" || fail "user add"
@@ -27,7 +30,7 @@ wait
 [ "$(cat got)" == "$want" ] || fail "export -o FIFO wrote [$(cat got)]"
 head -c 16 < <("$varnel" dict build --words words.txt -o /dev/stdout 2>/dev/null) > head.bin
 [ "$(cat head.bin)" == "SQLite format 3" ] || fail "dict build -o /dev/stdout wrote [$(cat head.bin)]"
-ls -A | grep -q '\.XXXXXX\|stdout\.' && fail "a temporary file was left: $(ls -A)"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "temporary files were left: $(ls -A "$TMPDIR")"
 
 # A write-protected file is refused, and replaced with --force, mode kept.
 for command in "user --db $db export shortcuts" "dict build --words words.txt"; do
@@ -58,5 +61,6 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 fi
 
+compgen -G "ro.*" > /dev/null || compgen -G "theirs.*" > /dev/null && fail "temporary files were left: $(ls -A)"
 [ $fails -eq 0 ] || exit 1
 echo "output files: all passed"
