@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loose/index.hpp"
+#include "rows/index_cache.hpp"
 #include "store/dictionary.hpp"
 #include "support/learned_store.hpp"
 #include "support/process_memory.hpp"
@@ -109,21 +110,21 @@ BENCHMARK(BM_LooseFirstSessionAndLoad)->Unit(benchmark::kMillisecond);
 // bench/first_load.sh for a fresh process).
 void BM_LooseIndexRead(benchmark::State& state) {
   auto dictionary = varnel::Dictionary::open(dictionary_path());
-  if (!dictionary || !dictionary->loose_index()) {
+  if (!dictionary || !varnel::rank::read_loose_index(*dictionary)) {
     state.SkipWithError("the default dictionary is not built");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(dictionary->loose_index());
+  for (auto _ : state) benchmark::DoNotOptimize(varnel::rank::read_loose_index(*dictionary));
 }
 BENCHMARK(BM_LooseIndexRead)->Unit(benchmark::kMillisecond);
 
 void BM_LooseIndexCheck(benchmark::State& state) {
   auto dictionary = varnel::Dictionary::open(dictionary_path());
-  if (!dictionary || !dictionary->loose_index()) {
+  if (!dictionary || !varnel::rank::read_loose_index(*dictionary)) {
     state.SkipWithError("the default dictionary is not built");
     return;
   }
-  const std::string bytes = dictionary->loose_index()->bytes();
+  const std::string bytes = varnel::rank::read_loose_index(*dictionary)->bytes();
   for (auto _ : state) benchmark::DoNotOptimize(varnel::loose::Index::from_bytes(bytes));
 }
 BENCHMARK(BM_LooseIndexCheck)->Unit(benchmark::kMillisecond);

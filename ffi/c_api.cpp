@@ -9,10 +9,21 @@
 #include "session/session.hpp"
 #include "varnel.h"
 
+namespace {
+
+// The loose indexes of the dictionaries the sessions made here have open:
+// one copy per file for the whole process (immutable, a few megabytes each).
+varnel::rank::IndexCache& session_indexes() {
+  static varnel::rank::IndexCache indexes;
+  return indexes;
+}
+
+}  // namespace
+
 struct VarnelSession {
   static constexpr std::size_t kNone = std::string::npos;
 
-  varnel::Session session;
+  varnel::Session session{&session_indexes()};
   std::vector<std::string> rows;
   // The row that is the composition while `preedit` shows it: that row is
   // handed out as `preedit`, its entry in `rows` stays empty.

@@ -1,30 +1,21 @@
-#include "rows/loose_rows.hpp"
-
+// The loose reader: the dictionary words the roman keys could plausibly
+// mean, the exact conversion, the dictionary's autocorrection and the user's
+// own words, in one order by score (rows/weights.hpp).
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <map>
-#include <mutex>
-#include <system_error>
-#include <tuple>
 
-#include "loose/rank.hpp"
 #include "loose/search.hpp"
+#include "rows/query.hpp"
+#include "rows/row_list.hpp"
+#include "rows/weights.hpp"
 
-namespace varnel {
+namespace varnel::rank {
 
 namespace {
 
-struct Row {
-  std::string text;
-  rank::CandidateSource source;
-  double score;
-  bool complete;
-};
-
 // Asks the user store about every word not yet in the cache.
-void fetch_history(const LooseQuery& q, std::vector<std::string> words, HistoryCache& cache,
-                   const loose::Weights& w) {
+void fetch_history(const Query& q, std::vector<std::string> words, HistoryCache& cache,
+                   const Weights& w) {
   std::erase_if(words, [&](const std::string& word) { return cache.contains(word); });
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
@@ -41,19 +32,9 @@ void fetch_history(const LooseQuery& q, std::vector<std::string> words, HistoryC
 
 }  // namespace
 
-std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
-  const loose::Weights w;
-  std::vector<Row> rows;
-  auto add = [&](std::string text, rank::CandidateSource source, double score, bool complete) {
-    if (text.empty()) return;
-    for (Row& r : rows) {
-      if (r.text != text) continue;
-      if (score < r.score) r.score = score;
-      r.complete = r.complete || complete;
-      return;
-    }
-    rows.push_back(Row{std::move(text), source, score, complete});
-  };
+Rows loose_rows(const Query& q) {
+  const Weights w;
+  RowList rows;
 
   std::vector<loose::Match> matches;
   if (q.index) matches = loose::search(*q.index, q.keys);
@@ -77,66 +58,34 @@ std::vector<rank::Candidate> loose_rows(const LooseQuery& q) {
   const double typed_score = w.typed + w.typed_per_key * static_cast<double>(q.keys.size());
   double best = typed_score;
   for (const loose::Match& m : matches) {
-    double s = loose::score(m.cost, m.weight, w) - history(m.word);
+    double s = loose_score(m.cost, m.weight, w) - history(m.word);
     if (spelled && m.complete && m.word == q.typed) s -= w.spelled;
     if (m.complete) best = std::min(best, s);
-    add(m.word, rank::CandidateSource::DictionaryWord, s, m.complete);
+    rows.add(m.word, CandidateSource::DictionaryWord, s, m.complete);
   }
   // The exact conversion: as good as its own match when it is a known word,
   // else a fixed score that a close, common word beats.
-  add(std::string(q.typed), rank::CandidateSource::Typed,
-      typed_score - history(std::string(q.typed)), true);
+  rows.add(q.typed, CandidateSource::Typed, typed_score - history(std::string(q.typed)), true);
   // The dictionary's autocorrection is a curated spelling: it leads.
   if (q.autocorrection) {
-    add(*q.autocorrection, rank::CandidateSource::Autocorrection, best - 0.01, true);
+    rows.add(*q.autocorrection, CandidateSource::Autocorrection, best - w.autocorrection_lead,
+             true);
   }
   for (const std::string& u : q.user_words) {
-    add(u, rank::CandidateSource::UserWord, typed_score + 0.5 - history(u), u == q.typed);
+    rows.add(u, CandidateSource::UserWord, typed_score + w.user_word - history(u), u == q.typed);
   }
 
-  // Whole words by score, then completions of a word still being typed.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return std::tie(b.complete, a.score) < std::tie(a.complete, b.score);
-  });
-  std::vector<rank::Candidate> out;
-  for (Row& r : rows) {
-    if (out.size() == q.limit) break;
-    out.push_back(rank::Candidate{std::move(r.text), r.source});
-  }
+  rows.sort();
+  Rows out;
+  out.list = rows.take(q.limit);
   // What was typed exactly is always reachable.
-  const bool has_typed =
-      std::any_of(out.begin(), out.end(), [&](const auto& c) { return c.text == q.typed; });
+  const bool has_typed = std::any_of(out.list.begin(), out.list.end(),
+                                     [&](const Candidate& c) { return c.text == q.typed; });
   if (!has_typed && !q.typed.empty() && q.limit > 0) {
-    if (out.size() == q.limit) out.pop_back();
-    out.push_back(rank::Candidate{std::string(q.typed), rank::CandidateSource::Typed});
+    if (out.list.size() == q.limit) out.list.pop_back();
+    out.list.push_back(Candidate{std::string(q.typed), CandidateSource::Typed});
   }
   return out;
 }
 
-std::shared_ptr<const loose::Index> shared_loose_index(std::string_view path,
-                                                       const Dictionary& dictionary) {
-  // Keyed by the file and its size and time, so a rebuilt file is read anew.
-  std::error_code ec;
-  const std::filesystem::path file(path);
-  const auto canonical = std::filesystem::weakly_canonical(file, ec).string();
-  const auto size = std::filesystem::file_size(file, ec);
-  const auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
-  using Key = std::tuple<std::string, std::uintmax_t, long long>;
-  const Key key{ec ? std::string(path) : canonical, ec ? 0 : size, ec ? 0 : time};
-
-  static std::mutex mutex;
-  static std::map<Key, std::weak_ptr<const loose::Index>> cache;
-  std::lock_guard lock(mutex);
-  if (auto found = cache.find(key); found != cache.end()) {
-    if (auto index = found->second.lock()) return index;
-  }
-  std::shared_ptr<const loose::Index> index;
-  if (auto read = dictionary.loose_index()) {
-    index = std::make_shared<const loose::Index>(std::move(read).value());
-  }
-  std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-  if (index) cache[key] = index;
-  return index;
-}
-
-}  // namespace varnel
+}  // namespace varnel::rank

@@ -7,7 +7,7 @@
 
 #include "common/utf8.hpp"
 #include "loose/search.hpp"
-#include "rows/loose_rows.hpp"
+#include "rows/query.hpp"
 
 namespace varnel {
 
@@ -64,8 +64,7 @@ void Session::learn(const std::string& word) {
 }
 
 void Session::committed(const std::string& word, char32_t end) {
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   learn(word);
   if (!settings_.loose) return;
   if (word.empty()) {
@@ -98,28 +97,21 @@ void Session::refresh_rows() {
       autocorrection = it->second;
     }
   }
-  std::vector<std::string> user_words;
   // Loose rows take learned words through their history; the user's words
   // starting with one or two letters would read a large part of the store on
   // every key and are left until the third.
   const bool user_prefix =
       !settings_.loose || !loose_index_ || utf8::length(std::string_view(typed).substr(0, 12)) >= 3;
-  // Fewer user words than asked for are all the words starting with that
-  // text, so a text extending it takes those of them that start with it: a
-  // long word asks the store once or twice, not on every key.
-  if (user_ && user_prefix) {
-    if (all_user_words_ && typed.starts_with(all_user_words_->text)) {
-      for (const std::string& word : all_user_words_->words) {
-        if (std::string_view(word).starts_with(typed)) user_words.push_back(word);
-      }
-    } else {
-      user_words = user_->words_starting_with(typed, kRows);
-      if (user_words.size() < kRows) all_user_words_ = AllUserWords{typed, user_words};
-    }
-  }
+  std::vector<std::string> user_words;
+  if (user_ && user_prefix) user_words = user_cache_.words_starting_with(*user_, typed, kRows);
   // With nothing but the composition to offer, the rows are the composition
   // alone, whatever the order would be.
   const bool only_typed = !autocorrection && user_words.empty();
+  rank::Query query;
+  query.typed = typed;
+  query.autocorrection = std::move(autocorrection);
+  query.user_words = std::move(user_words);
+  query.limit = kRows;
   // Loose rows need the dictionary's word index; without one, the rows are
   // the ones the exact spelling gives.
   if (settings_.loose && loose_index_) {
@@ -131,9 +123,12 @@ void Session::refresh_rows() {
       return;
     }
     const std::string keys = searched ? utf8::encode(keys_) : std::string();
-    candidates_ = loose_rows(LooseQuery{keys, typed, std::move(autocorrection),
-                                        std::move(user_words), loose_index_.get(),
-                                        user_ ? &*user_ : nullptr, previous_, &history_, kRows});
+    query.keys = keys;
+    query.index = loose_index_.get();
+    query.user = user_ ? &*user_ : nullptr;
+    query.previous = previous_;
+    query.history = &user_cache_.history();
+    show_rows(rank::loose_rows(query));
     return;
   }
   // No dictionary word is, starts with or spells differently a text longer
@@ -144,9 +139,14 @@ void Session::refresh_rows() {
     composition_row_ = true;
     return;
   }
-  const Dictionary* words = asks ? &*dictionary_ : nullptr;
-  candidates_ = rank::candidates(typed, autocorrection, user_words, words, kRows);
-  selected_ = rank::preselect(candidates_, typed, words, settings_.preselect);
+  query.dictionary = asks ? &*dictionary_ : nullptr;
+  query.prefer_dictionary = settings_.preselect;
+  show_rows(rank::exact_rows(query));
+}
+
+void Session::show_rows(rank::Rows rows) {
+  candidates_ = std::move(rows.list);
+  selected_ = rows.selected;
 }
 
 void Session::apply(const KeyEdit& edit) {
@@ -269,8 +269,7 @@ Output Session::accept() {
 Output Session::cancel() {
   const bool had_text = !text_.empty();
   previous_.clear();
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   clear_text();
   keys_.clear();
   clear_rows();
@@ -281,8 +280,7 @@ Output Session::cancel() {
 
 Output Session::reset() {
   previous_.clear();
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   return hide(finish(), false);
 }
 
@@ -335,7 +333,13 @@ Status Session::load_dictionary(std::string_view path) {
   }
   autocorrect_ = std::move(map);
   autocorrect_longest_ = longest;
-  loose_index_ = shared_loose_index(path, *opened);
+  if (indexes_) {
+    loose_index_ = indexes_->get(path, *opened);
+  } else if (auto read = rank::read_loose_index(*opened)) {
+    loose_index_ = std::make_shared<const loose::Index>(std::move(read).value());
+  } else {
+    loose_index_.reset();
+  }
   dictionary_.emplace(std::move(opened).value());
   refresh_rows();
   return success();
@@ -345,8 +349,7 @@ Status Session::open_user_data(std::string_view path) {
   Result<UserData> opened = UserData::open(path);
   if (!opened) return fail(opened.error());
   user_.emplace(std::move(opened).value());
-  history_.clear();
-  all_user_words_.reset();
+  user_cache_.clear();
   return success();
 }
 

@@ -20,11 +20,13 @@
 
 #include "common/result.hpp"
 #include "loose/index.hpp"
-#include "rows/loose_rows.hpp"
+#include "rows/index_cache.hpp"
+#include "rows/query.hpp"
+#include "rows/rank.hpp"
+#include "rows/user_cache.hpp"
 #include "session/engine_choice.hpp"
 #include "session/settings.hpp"
 #include "store/dictionary.hpp"
-#include "store/rank.hpp"
 #include "store/user_data.hpp"
 
 namespace varnel {
@@ -41,6 +43,11 @@ struct Output {
 
 class Session {
  public:
+  // `indexes`, when given, is where the session reads a dictionary's loose
+  // index, shared with the other sessions it serves; it must outlive the
+  // session. Without one the session reads its own.
+  explicit Session(rank::IndexCache* indexes = nullptr) : indexes_(indexes) {}
+
   // Typing.
   Output key(char32_t c);
   Output backspace();
@@ -84,6 +91,7 @@ class Session {
   // as the previous word (with the pair learned) when a space ended it.
   void committed(const std::string& word, char32_t end);
   void refresh_rows();
+  void show_rows(rank::Rows rows);
   void clear_rows();
   void apply(const KeyEdit& edit);
   void clear_text();
@@ -104,17 +112,10 @@ class Session {
   std::optional<UserData> user_;
   std::unordered_map<std::string, std::string> autocorrect_;  // roman -> Bengali
   std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
-  std::shared_ptr<const loose::Index> loose_index_;           // shared by the process
-  std::string previous_;  // loose typing: the word committed before this one
-  HistoryCache history_;  // loose typing: the user store's answers for this word
-  // Every user word starting with a composition (fewer than the rows). Like
-  // the history, it holds until the next commit: nothing is learned while a
-  // word is composed.
-  struct AllUserWords {
-    std::string text;
-    std::vector<std::string> words;
-  };
-  std::optional<AllUserWords> all_user_words_;
+  rank::IndexCache* indexes_ = nullptr;                       // not owned
+  std::shared_ptr<const loose::Index> loose_index_;           // shared through indexes_
+  std::string previous_;        // loose typing: the word committed before this one
+  rank::UserCache user_cache_;  // the user store's answers for this word
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced

@@ -212,33 +212,33 @@ void Dictionary::for_each_frequency(
   }
 }
 
-Result<loose::Index> Dictionary::loose_index() const {
-  const Error missing = fail("the dictionary has no loose-typing index");
+bool Dictionary::read_loose_index(
+    const std::function<void(std::size_t size, const BlobReader& read)>& use) const {
   std::optional<std::int64_t> row;
   {
     sqlite::Query query(db_, kLooseIndexRow);
-    if (!query || query.step() != SQLITE_ROW) return missing;
+    if (!query || query.step() != SQLITE_ROW) return false;
     row = query.integer(0);
   }
-  if (!row) return missing;
+  if (!row) return false;
   // Read in place: the value (megabytes) goes from the file into the
-  // index's arrays, not through a copy of the whole value first. SQLite
+  // reader's memory, not through a copy of the whole value first. SQLite
   // reads its pages through the connection's page cache, which would fill
   // with pages read once: the read runs with a cache of a few pages (kept
   // warm, so no fresh memory is touched), and the cache size is put back.
   const std::int64_t cache_pages = sqlite::single_integer(db_, kCacheSize);
   (void)db_.exec(kSmallCache);
-  Result<loose::Index> index = missing;
+  bool found = false;
   if (const std::optional<sqlite::Blob> blob =
           sqlite::Blob::open(db_, "loose_index", "data", *row)) {
-    index = loose::Index::read(blob->size(), [&](std::size_t offset, void* into, std::size_t n) {
-      return blob->read(offset, into, n);
-    });
+    found = true;
+    use(blob->size(),
+        [&](std::size_t offset, void* into, std::size_t n) { return blob->read(offset, into, n); });
   }
   if (cache_pages != 0) {
     (void)db_.exec(("PRAGMA cache_size = " + std::to_string(cache_pages)).c_str());
   }
-  return index;
+  return found;
 }
 
 }  // namespace varnel

@@ -3,9 +3,9 @@
 // `frequencies` and `loose_index`. It answers whether a Bengali word is
 // known, which known words start with a prefix, which roman spellings have a
 // built-in autocorrection, how common a word is, and what the file says about
-// itself, and reads the loose-typing word index.
+// itself, and hands out the stored loose-typing word index.
 //
-// Only `open` and `loose_index` report errors; every query swallows database
+// Only `open` reports errors; every query swallows database
 // errors and answers false, an empty list, 0 or no value.
 #pragma once
 
@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "common/result.hpp"
-#include "loose/index.hpp"
 #include "store/sqlite.hpp"
 
 namespace varnel {
@@ -98,10 +97,13 @@ class Dictionary {
   void for_each_frequency(const std::function<void(std::string_view word, std::int64_t count,
                                                    int sources)>& visit) const;
   // The loose-typing word index the builder stored (table `loose_index`, row
-  // "trie"), read straight from the file into the index's own arrays and
-  // checked; fails when the file has none, or one that is damaged or of
-  // another version.
-  Result<loose::Index> loose_index() const;
+  // "trie"): hands `use` its size in bytes and a reader that copies `n`
+  // bytes from `offset` on straight from the file into `into` (false when it
+  // cannot), valid during the call. False, without calling `use`, when the
+  // file has none.
+  using BlobReader = std::function<bool(std::size_t offset, void* into, std::size_t n)>;
+  bool read_loose_index(
+      const std::function<void(std::size_t size, const BlobReader& read)>& use) const;
 
  private:
   Dictionary(sqlite::Database db, bool has_more, bool has_frequencies)

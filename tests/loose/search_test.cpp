@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "loose/rank.hpp"
 #include "loose/rules.hpp"
+#include "rows/weights.hpp"
 
 namespace varnel::loose {
 namespace {
@@ -41,7 +41,7 @@ std::vector<std::string> ranked(std::string_view roman) {
   std::vector<Match> matches = search(words(), roman);
   std::erase_if(matches, [](const Match& m) { return !m.complete; });
   std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-    return score(a.cost, a.weight) < score(b.cost, b.weight);
+    return rank::loose_score(a.cost, a.weight) < rank::loose_score(b.cost, b.weight);
   });
   std::vector<std::string> out;
   for (const Match& m : matches) out.push_back(m.word);

@@ -1,32 +1,15 @@
-#include "store/rank.hpp"
+#include "rows/rank.hpp"
 
 #include <algorithm>
 
 #include "common/utf8.hpp"
+#include "rows/query.hpp"
+#include "rows/row_list.hpp"
 #include "store/dictionary.hpp"
 
 namespace varnel::rank {
 
 namespace {
-
-class ListBuilder {
- public:
-  explicit ListBuilder(std::size_t limit) : limit_(limit) {}
-
-  void offer(std::string_view text, CandidateSource source) {
-    if (text.empty() || list_.size() >= limit_) return;
-    for (const Candidate& c : list_) {
-      if (c.text == text) return;
-    }
-    list_.push_back(Candidate{std::string(text), source});
-  }
-  bool full() const { return list_.size() >= limit_; }
-  std::vector<Candidate> take() { return std::move(list_); }
-
- private:
-  std::size_t limit_;
-  std::vector<Candidate> list_;
-};
 
 const std::u32string_view* group_of(char32_t c) {
   for (const auto& group : VARIANT_GROUPS) {
@@ -41,23 +24,23 @@ std::vector<Candidate> candidates(std::string_view typed,
                                   const std::optional<std::string>& autocorrection,
                                   const std::vector<std::string>& user_words,
                                   const Dictionary* dictionary, std::size_t limit) {
-  ListBuilder list(limit);
-  if (autocorrection) list.offer(*autocorrection, CandidateSource::Autocorrection);
-  list.offer(typed, CandidateSource::Typed);
-  for (const std::string& word : user_words) list.offer(word, CandidateSource::UserWord);
+  RowList list(limit);
+  if (autocorrection) list.add(*autocorrection, CandidateSource::Autocorrection);
+  list.add(typed, CandidateSource::Typed);
+  for (const std::string& word : user_words) list.add(word, CandidateSource::UserWord);
   if (dictionary != nullptr && !list.full()) {
     const std::vector<std::string> spellings = variants(typed, 24);
     for (std::size_t i = 1; i < spellings.size() && !list.full(); ++i) {
       if (dictionary->contains(spellings[i]))
-        list.offer(spellings[i], CandidateSource::DictionaryWord);
+        list.add(spellings[i], CandidateSource::DictionaryWord);
     }
     if (!list.full()) {
       for (const std::string& word : dictionary->starting_with(typed, 2 * limit)) {
-        list.offer(word, CandidateSource::DictionaryWord);
+        list.add(word, CandidateSource::DictionaryWord);
       }
     }
   }
-  return list.take();
+  return list.take(limit);
 }
 
 std::vector<std::string> variants(std::string_view word, std::size_t limit) {
@@ -121,13 +104,11 @@ std::size_t preselect(const std::vector<Candidate>& list, std::string_view typed
   return 0;
 }
 
-std::size_t choose(std::vector<Candidate>& list, std::string text, std::size_t limit) {
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i].text == text) return i;
-  }
-  list.insert(list.begin(), Candidate{std::move(text), CandidateSource::UserWord});
-  list.resize(std::min(list.size(), std::max<std::size_t>(limit, 1)));
-  return 0;
+Rows exact_rows(const Query& q) {
+  Rows rows;
+  rows.list = candidates(q.typed, q.autocorrection, q.user_words, q.dictionary, q.limit);
+  rows.selected = preselect(rows.list, q.typed, q.dictionary, q.prefer_dictionary);
+  return rows;
 }
 
 }  // namespace varnel::rank

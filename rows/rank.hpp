@@ -1,4 +1,4 @@
-// Candidate ranking: turns the composition into the short ordered list the
+// The exact order: turns the composition into the short ordered list the
 // candidate window shows, and picks the row highlighted at first. Works on
 // Bengali text only; it never sees the roman keys.
 #pragma once
@@ -47,8 +47,5 @@ std::vector<std::string> variants(std::string_view word, std::size_t limit);
 // The row to highlight first (0 for an empty list).
 std::size_t preselect(const std::vector<Candidate>& list, std::string_view typed,
                       const Dictionary* dictionary, bool prefer_dictionary);
-
-// Puts `text` on top of the list unless it is there already; returns its index.
-std::size_t choose(std::vector<Candidate>& list, std::string text, std::size_t limit);
 
 }  // namespace varnel::rank

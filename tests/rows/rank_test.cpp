@@ -1,6 +1,6 @@
 // Candidate ranking: source order, de-duplication, limits, spelling variants,
 // preselection and choosing.
-#include "store/rank.hpp"
+#include "rows/rank.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,26 +90,6 @@ TEST_F(Ranking, PreselectsSameLengthDictionaryWordForUnknownTypedText) {
   EXPECT_EQ(preselect(list, "কিস", &d, false), 0u);
   EXPECT_EQ(preselect(list, "কিছ", &d, true), 0u);  // the dictionary knows the typed text
   EXPECT_EQ(preselect({}, "কিস", &d, true), 0u);
-}
-
-TEST(Choose, PutsANewChoiceOnTop) {
-  std::vector<Candidate> list = {{"a", S::Typed},
-                                 {"b", S::UserWord},
-                                 {"c", S::UserWord},
-                                 {"d", S::DictionaryWord},
-                                 {"e", S::DictionaryWord}};
-  auto same = list;
-  EXPECT_EQ(choose(same, "d", 5), 3u);
-  EXPECT_EQ(same, list);
-
-  auto grown = list;
-  EXPECT_EQ(choose(grown, "x", 5), 0u);
-  EXPECT_EQ(texts(grown), (std::vector<std::string>{"x", "a", "b", "c", "d"}));
-  EXPECT_EQ(grown[0].source, S::UserWord);
-
-  auto one = list;
-  EXPECT_EQ(choose(one, "x", 0), 0u);
-  EXPECT_EQ(texts(one), (std::vector<std::string>{"x"}));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// Ordering loose matches: how well the keys match, how common the word is,
-// and what the user's own history says, in one score (lower is better).
+// The weights of loose rows: how well the keys match, how common the word
+// is, and what the user's own history says, in one score (lower is better).
 #pragma once
 
 #include <cstdint>
 
-namespace varnel::loose {
+namespace varnel::rank {
 
 struct Weights {
   double frequency = 0.07;     // score per unit of ln(frequency)
@@ -14,8 +14,11 @@ struct Weights {
   double pair = 2.0;           // per unit of ln(1 + times it followed the previous word)
   double spelled = 1.5;        // taken off the exact conversion, when a known word, if the keys
                                // use the scheme's capitals (O, T, S, ...)
+  double autocorrection_lead = 0.01;  // the autocorrection scores this below the best whole word
+  double user_word = 0.5;             // a user word scores this above the unknown exact conversion
 };
 
-double score(float cost, std::uint16_t weight, const Weights& w = {});
+// The score of a loose match of `cost` for a word of index weight `weight`.
+double loose_score(float cost, std::uint16_t weight, const Weights& w = {});
 
-}  // namespace varnel::loose
+}  // namespace varnel::rank

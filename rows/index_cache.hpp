@@ -1,0 +1,40 @@
+// The loose-typing word index of a dictionary file, read once for every
+// session that opens the same file: it is immutable and a few megabytes.
+// The cache is an object its owner hands to the sessions that share it (the
+// C interface keeps one for the sessions it makes); sessions may run on
+// different threads, so it locks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "common/result.hpp"
+#include "loose/index.hpp"
+#include "store/dictionary.hpp"
+
+namespace varnel::rank {
+
+// The index stored in `dictionary`, read straight from the file and checked;
+// fails when the file has none, or one that is damaged or of another version.
+Result<loose::Index> read_loose_index(const Dictionary& dictionary);
+
+class IndexCache {
+ public:
+  // The index stored in `dictionary` (opened from `path`): the same object
+  // for every caller while any holds it. Null when the file has none or it
+  // is damaged.
+  std::shared_ptr<const loose::Index> get(std::string_view path, const Dictionary& dictionary);
+
+ private:
+  // The file, its size and its time: a rebuilt file is read anew.
+  using Key = std::tuple<std::string, std::uintmax_t, long long>;
+  std::mutex mutex_;
+  std::map<Key, std::weak_ptr<const loose::Index>> entries_;
+};
+
+}  // namespace varnel::rank
