@@ -157,8 +157,8 @@ namespace {
 // and the marks after a vowel. Not ি, ে and ৈ: they move in front of their
 // cluster, and what they leave behind may join (্ ি ভ is drawn as ্ভ).
 bool ends_syllable(char32_t c) {
-  return c == U'\u09BE' || (c >= U'\u09C0' && c <= U'\u09C4') || c == U'\u09CB' ||
-         c == U'\u09CC' || c == U'\u09D7' || c == U'ং' || c == U'ঃ' || c == U'ঁ';
+  return c == U'\u09BE' || (c >= U'\u09C0' && c <= U'\u09C4') || c == U'\u09CB' || c == U'\u09CC' ||
+         c == U'\u09D7' || c == U'ং' || c == U'ঃ' || c == U'ঁ';
 }
 
 // Signs drawn after their consonant, and the marks after a vowel.

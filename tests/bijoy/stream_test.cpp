@@ -424,9 +424,12 @@ TEST(ConvertStream, TextWithoutWhiteSpaceIsCutBetweenSyllablesWithinTheBound) {
     EXPECT_FALSE(r.error) << int(to);
     EXPECT_TRUE(r.out == reference(unicode, Encoding::Unicode, to)) << int(to);
   }
+  // Legacy text has cuts only after its few glyphs that read as punctuation.
+  std::string words;
+  while (words.size() < 20000) words += "কাকা";
   for (const Encoding from : {Encoding::Bijoy, Encoding::Proshika}) {
     const Outcome r =
-        bounded(from, Encoding::Unicode, legacy::convert(unicode, Encoding::Unicode, from));
+        bounded(from, Encoding::Unicode, legacy::convert(words, Encoding::Unicode, from));
     ASSERT_TRUE(r.error) << int(from);
     EXPECT_EQ(r.error->kind, StreamError::Kind::NoCut);
     EXPECT_EQ(r.error->line, 1u);
