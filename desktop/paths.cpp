@@ -1,4 +1,4 @@
-#include "desktop/paths.hpp"
+#include "varnel_desktop.hpp"
 
 #include <cstdlib>
 #include <sstream>

@@ -1,7 +1,7 @@
 // The Fcitx5 input-method addon: one typing session per input context,
-// driven through the C interface only. Keys map to session calls as in the
-// macOS controller; every result is shown as commit text first, then the
-// preedit and the candidate list.
+// driven through the front-end adapter: Fcitx5's events are translated into
+// its keys and calls, and every reaction is shown as commit text first, then
+// the preedit and the candidate list.
 #pragma once
 
 #include <fcitx/addonfactory.h>
@@ -12,26 +12,21 @@
 #include <fcitx/instance.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "fcitx5/settings.hpp"
-#include "varnel.h"
+#include "settings.hpp"
+#include "varnel_frontend.hpp"
 
 namespace varnel::fcitx5 {
 
 // The per-input-context state. Fcitx5 makes one for every input context;
-// the session inside is opened when the context first types with us.
+// the field inside is opened when the context first types with us.
 class State : public fcitx::InputContextProperty {
  public:
-  State() = default;
-  ~State() override { varnel_session_free(session); }
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-
-  VarnelSession* session = nullptr;
+  std::optional<frontend::Field> field;
   std::string layout;            // the layout its settings were applied for
   std::uint64_t generation = 0;  // of the configuration those settings came from
-  bool is_private = false;
 };
 
 class Engine : public fcitx::InputMethodEngineV2 {
@@ -52,26 +47,19 @@ class Engine : public fcitx::InputMethodEngineV2 {
   void pick(fcitx::InputContext& ic, int index, const std::string& text);
 
  private:
-  // A session with the dictionary and the user store open (as far as they
-  // open: each failure is told once in Fcitx5's log).
-  VarnelSession* new_session();
-  // The context's state with its session open and set up for
-  // `input_method`, the current configuration and the privacy of the field.
+  // The context's state with its field open (the dictionary and the user
+  // store as far as they open: each failure is told once in Fcitx5's log)
+  // and set up for `input_method`, the current configuration and the
+  // purpose of the field.
   State& state_for(fcitx::InputContext& ic, const std::string& input_method);
   // Ends the context's word, if it has ever typed with us.
   void end_word(fcitx::InputContext& ic);
-  // Runs one session call and shows its result; true when the key was consumed.
-  template <class Call>
-  bool apply(fcitx::InputContext& ic, State& state, Call call);
-  void end_word(fcitx::InputContext& ic, State& state);
-  void show(fcitx::InputContext& ic, State& state, const std::string& commit,
-            const std::string& preedit);
+  void show(fcitx::InputContext& ic, const frontend::Reaction& r);
 
   fcitx::Instance* instance_;
   Config config_;
   std::uint64_t generation_ = 1;
-  bool told_dictionary_ = false;
-  bool told_user_store_ = false;
+  frontend::Told told_;
   fcitx::FactoryFor<State> factory_;
 };
 

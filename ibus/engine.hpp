@@ -1,8 +1,8 @@
 // The IBus engine: one typing session per engine object (IBus makes one for
 // each input context that switches to one of our engines), driven through
-// the C interface only, with the key handling of the Fcitx5 addon. Every
-// result is shown as commit text first, then the preedit and the lookup
-// table.
+// the front-end adapter: IBus's events are translated into its keys and
+// calls, and every reaction is shown as commit text first, then the preedit
+// and the lookup table.
 #pragma once
 
 #include <ibus.h>
@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ibus/settings.hpp"
+#include "settings.hpp"
+#include "varnel_frontend.hpp"
 
 namespace varnel::ibus {
 
@@ -21,8 +22,7 @@ struct Shared {
   std::string settings_path;
   Settings settings;
   std::uint64_t generation = 1;
-  bool told_dictionary = false;
-  bool told_user_store = false;
+  frontend::Told told;
 };
 
 // Makes our engine `name` ("varnel-phonetic", ...) at `object_path`.

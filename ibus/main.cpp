@@ -4,8 +4,9 @@
 #include <ibus.h>
 
 #include <cstring>
+#include <string>
 
-#include "ibus/engine.hpp"
+#include "engine.hpp"
 
 namespace {
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
 
   Process process;
   process.shared.settings_path = varnel::ibus::settings_file();
-  process.shared.settings = varnel::ibus::load_settings(process.shared.settings_path);
+  varnel::ibus::LoadedSettings loaded = varnel::ibus::load_settings(process.shared.settings_path);
+  process.shared.settings = loaded.settings;
+  for (const std::string& problem : loaded.problems) g_warning("%s", problem.c_str());
   process.connection = ibus_bus_get_connection(bus);
 
   IBusFactory* factory = ibus_factory_new(process.connection);

@@ -1,10 +1,10 @@
-#include "ibus/settings.hpp"
+#include "settings.hpp"
 
 #include <glib.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace varnel::ibus {
 namespace {
@@ -12,17 +12,6 @@ namespace {
 constexpr char kGroup[] = "Settings";
 
 }  // namespace
-
-Settings::Settings() {
-  for (std::size_t i = 0; i < kSwitches.size(); ++i) on[i] = kSwitches[i].fallback;
-}
-
-std::size_t Settings::index_of(std::string_view name) {
-  for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-    if (name == kSwitches[i].name) return i;
-  }
-  return kSwitches.size();
-}
 
 std::string settings_file() {
   namespace fs = std::filesystem;
@@ -35,59 +24,70 @@ std::string settings_file() {
   return {};
 }
 
-Settings load_settings(const std::string& path) {
-  Settings settings;
+LoadedSettings load_settings(const std::string& path) {
+  LoadedSettings loaded;
+  if (path.empty()) return loaded;
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
+    if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
+      loaded.problems.push_back("cannot read the settings file " + path + " (" + error->message +
+                                "): every switch keeps its default");
+    }
+    g_error_free(error);
+    return loaded;
+  }
+  std::string_view text(contents, length);
+  // Editors on some systems start a UTF-8 file with a byte-order mark,
+  // which GLib's key-file reader takes for part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   GKeyFile* file = g_key_file_new();
-  if (!path.empty() && g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-      GError* error = nullptr;
-      const gboolean value = g_key_file_get_boolean(file, kGroup, kSwitches[i].name, &error);
+  if (!g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, &error)) {
+    loaded.problems.push_back("cannot read the settings file " + path + " (" + error->message +
+                              "): every switch keeps its default");
+    g_error_free(error);
+  } else {
+    for (const frontend::SwitchInfo& s : frontend::kSwitches) {
+      const gboolean value = g_key_file_get_boolean(file, kGroup, s.name, &error);
       if (error == nullptr) {
-        settings.on[i] = value != FALSE;
-      } else {
-        g_error_free(error);
+        loaded.settings[s.id] = value != FALSE;
+        continue;
       }
+      if (!g_error_matches(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND) &&
+          !g_error_matches(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND)) {
+        loaded.problems.push_back("the settings file " + path + " has a bad " + s.name + " (" +
+                                  error->message + "): the switch keeps its default");
+      }
+      g_clear_error(&error);
     }
   }
   g_key_file_free(file);
-  return settings;
+  g_free(contents);
+  return loaded;
 }
 
-bool save_settings(const Settings& settings, const std::string& path) {
-  if (path.empty()) return false;
+std::optional<std::string> save_settings(const Settings& settings, const std::string& path) {
+  if (path.empty()) {
+    return std::string(
+        "cannot save the settings: neither XDG_CONFIG_HOME nor HOME names a folder; the change "
+        "lasts until the engine ends");
+  }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   GKeyFile* file = g_key_file_new();
-  for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-    g_key_file_set_boolean(file, kGroup, kSwitches[i].name, settings.on[i] ? TRUE : FALSE);
+  for (const frontend::SwitchInfo& s : frontend::kSwitches) {
+    g_key_file_set_boolean(file, kGroup, s.name, settings[s.id] ? TRUE : FALSE);
   }
-  const bool saved = g_key_file_save_to_file(file, path.c_str(), nullptr) != FALSE;
+  GError* error = nullptr;
+  std::optional<std::string> problem;
+  if (!g_key_file_save_to_file(file, path.c_str(), &error)) {
+    problem = "cannot save the settings to " + path + " (" + error->message +
+              "): the change lasts until the engine ends";
+    g_error_free(error);
+  }
   g_key_file_free(file);
-  return saved;
-}
-
-std::string layout_for(std::string_view engine_name) {
-  if (engine_name == "varnel-jatiya") return "jatiya";
-  if (engine_name == "varnel-probhat") return "probhat";
-  return "phonetic";
-}
-
-std::string settings_document(const Settings& settings, std::string_view layout) {
-  nlohmann::json document = {
-      {"layout", layout},
-      {"typing.suggestions", settings.get("Suggestions")},
-      {"typing.autocorrect", settings.get("Autocorrect")},
-      {"typing.number_pick", settings.get("NumberPick")},
-      {"typing.learn", settings.get("Learn")},
-      {"typing.bangla_digits", settings.get("BengaliDigits")},
-      {"typing.dari", settings.get("Danda")},
-      {"typing.visarga", settings.get("Visarga")},
-      // On here, though the library's own default is off.
-      {"typing.loose", settings.get("LooseTyping")},
-  };
-  // Only "plain" switches dictionary preselection off; its absence leaves it on.
-  if (settings.get("PlainPreselection")) document["typing.preselect"] = "plain";
-  return document.dump();
+  return problem;
 }
 
 }  // namespace varnel::ibus

@@ -1,6 +1,7 @@
 #include "loose/rules.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "common/utf8.hpp"
@@ -161,7 +162,7 @@ constexpr std::string_view kLetterNames[26][3] = {
 };
 
 // Endings that follow a word.
-constexpr std::string_view kSuffixes[] = {
+constexpr std::string_view kEndings[] = {
     "ও", "ই", "কে", "কেও", "কেই", "র", "রও", "রই", "ের", "েরও", "েরই", "রা", "রাও", "রাই",
     "েরা", "দের", "দেরও", "দেরই", "দেরকে", "েদের", "গুলো", "গুলোর", "গুলোকে", "গুলোতে",
     "গুলোও", "গুলি", "গুলির", "গুলিকে", "গুলিতে", "টা", "টাও", "টাই", "টার", "টাকে",
@@ -177,12 +178,19 @@ std::vector<std::uint8_t> labels_of(std::string_view bengali) {
   return out;
 }
 
-Rules make_rules() {
+// The rows of the table as rules.
+std::vector<Rule> table_rules() {
   std::vector<Rule> all;
   for (const Row& row : kTable) {
     all.push_back(Rule{std::string(row.roman), labels_of(row.bengali), row.cost, row.context,
                        std::string(row.next), std::string(row.before)});
   }
+  return all;
+}
+
+// English spellings with a silent e: a long vowel, a consonant, the e
+// (nice: নাইস), at the start of a word or after a consonant.
+void add_silent_e(std::vector<Rule>& all) {
   for (const LongVowel& v : kLongVowels) {
     for (const auto& [consonant, bengali] : kEnglishConsonants) {
       const std::string roman = std::string(v.roman) + std::string(consonant) + "e";
@@ -194,8 +202,11 @@ Rules make_rules() {
       }
     }
   }
-  // A doubled consonant letter often stands for a consonant with a ya-phala
-  // (obbhash: অভ্যাস, shotto: সত্য), sometimes a ba- or ma-phala.
+}
+
+// A doubled consonant letter often stands for a consonant with a ya-phala
+// (obbhash: অভ্যাস, shotto: সত্য), sometimes a ba- or ma-phala.
+void add_doubled_consonants(std::vector<Rule>& all) {
   const std::size_t plain = all.size();
   for (std::size_t i = 0; i < plain; ++i) {
     const Rule r = all[i];  // a copy: the loop appends to `all`
@@ -211,28 +222,28 @@ Rules make_rules() {
       all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context, r.next, r.before});
     }
   }
-  Rules r;
-  for (int letter = 0; letter < 26; ++letter) {
-    for (std::string_view name : kLetterNames[letter]) {
-      if (!name.empty()) r.letter_names[letter].push_back(labels_of(name));
-    }
-  }
-  for (std::string_view suffix : kSuffixes) r.suffixes.emplace_back(suffix);
-  // A vowel sign follows a consonant the typist wrote: after a vowel letter
-  // read as the inherent vowel (or dropped) it would be a second vowel on one
-  // consonant (boat is not বাত).
+}
+
+// A vowel sign follows a consonant the typist wrote: after a vowel letter
+// read as the inherent vowel (or dropped) it would be a second vowel on one
+// consonant (boat is not বাত).
+void signs_after_written_consonants(std::vector<Rule>& all) {
   const std::uint8_t first_sign = label_of(0x09BE);
   const std::uint8_t last_sign = label_of(0x09CC);
   for (Rule& rule : all) {
     if (!rule.labels.empty() && rule.labels[0] >= first_sign && rule.labels[0] <= last_sign &&
         rule.before.empty()) {
-      rule.before = "_";
+      // (A string moved in: g++ 12 warns wrongly of an overlap for a literal.)
+      rule.before = std::string("_");
     }
   }
-  // An independent vowel letter after a consonant the typist wrote is mostly
-  // an ending at the end of the word (ঘরও, কাজই); inside the word it follows
-  // a vowel (বই, খাও) or starts it, and after a consonant costs more there
-  // (bike is not বইকে).
+}
+
+// An independent vowel letter after a consonant the typist wrote is mostly
+// an ending at the end of the word (ঘরও, কাজই); inside the word it follows
+// a vowel (বই, খাও) or starts it, and after a consonant costs more there
+// (bike is not বইকে).
+void split_vowel_letters(std::vector<Rule>& all) {
   constexpr float kInsideAfterConsonant = 0.4f;
   const std::uint8_t first_letter = label_of(0x0985);
   const std::uint8_t last_letter = label_of(0x0994);
@@ -243,18 +254,28 @@ Rules make_rules() {
         !rule.before.empty() || rule.roman.empty() || !is_vowel_letter(rule.roman[0]))
       continue;
     Rule after_vowel = rule;
-    after_vowel.before = "V|$";
+    after_vowel.before = std::string("V|$");
     all.push_back(std::move(after_vowel));
     if (rule.next.empty()) {
       Rule at_end = rule;
-      at_end.before = "C";
-      at_end.next = "$";
+      at_end.before = std::string("C");
+      at_end.next = std::string("$");
       all.push_back(std::move(at_end));
-      all[i].next = "C|V";
+      all[i].next = std::string("C|V");
     }
-    all[i].before = "C";
+    all[i].before = std::string("C");
     all[i].cost += kInsideAfterConsonant;
   }
+}
+
+Rules make_rules() {
+  std::vector<Rule> all = table_rules();
+  add_silent_e(all);
+  add_doubled_consonants(all);
+  signs_after_written_consonants(all);
+  split_vowel_letters(all);
+
+  Rules r;
   for (Rule& rule : all) {
     if (rule.roman.empty()) {
       r.insertions.push_back(std::move(rule));
@@ -262,6 +283,12 @@ Rules make_rules() {
       r.by_letter[static_cast<unsigned char>(rule.roman[0]) & 0x7F].push_back(std::move(rule));
     }
   }
+  for (int letter = 0; letter < 26; ++letter) {
+    for (std::string_view name : kLetterNames[letter]) {
+      if (!name.empty()) r.letter_names[letter].push_back(labels_of(name));
+    }
+  }
+  for (std::string_view ending : kEndings) r.endings.emplace_back(ending);
   return r;
 }
 
@@ -332,6 +359,70 @@ float drop_cost(char letter, char before) {
   // starts (naam'o: নামও, double-decker: ডবলডেকার).
   if (letter == '\'' || letter == '-') return 0.1f;
   return 1.6f;
+}
+
+namespace {
+
+std::string bengali_of(const std::vector<std::uint8_t>& labels) {
+  std::u32string text;
+  for (const std::uint8_t l : labels) text.push_back(char_of(l));
+  return utf8::encode(text);
+}
+
+std::string_view name_of(Context context) {
+  switch (context) {
+    case Context::Any:
+      return "any";
+    case Context::AfterConsonant:
+      return "after-consonant";
+    case Context::AfterVowel:
+      return "after-vowel";
+    case Context::WordStart:
+      return "word-start";
+  }
+  return "?";
+}
+
+void describe_rule(const Rule& rule, std::string& out) {
+  char cost[32];
+  std::snprintf(cost, sizeof cost, "%g", static_cast<double>(rule.cost));
+  out += rule.roman.empty() ? "(none)" : rule.roman;
+  out += '\t';
+  out += rule.labels.empty() ? "(none)" : bengali_of(rule.labels);
+  out += '\t';
+  out += cost;
+  out += '\t';
+  out += name_of(rule.context);
+  out += "\tnext=";
+  out += rule.next;
+  out += "\tbefore=";
+  out += rule.before;
+  out += '\n';
+}
+
+}  // namespace
+
+std::string describe(const Rules& rules) {
+  std::string out;
+  for (const std::vector<Rule>& letter : rules.by_letter) {
+    for (const Rule& rule : letter) describe_rule(rule, out);
+  }
+  for (const Rule& rule : rules.insertions) describe_rule(rule, out);
+  for (int letter = 0; letter < 26; ++letter) {
+    out += "letter ";
+    out += static_cast<char>('a' + letter);
+    for (const auto& name : rules.letter_names[letter]) {
+      out += '\t';
+      out += bengali_of(name);
+    }
+    out += '\n';
+  }
+  for (const std::string& ending : rules.endings) {
+    out += "ending\t";
+    out += ending;
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace varnel::loose

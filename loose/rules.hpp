@@ -65,11 +65,17 @@ struct Rules {
   // Endings that follow a word (case, plural and classifier endings,
   // emphasis): a word the dictionary has plus one of these is a word too,
   // whether or not the dictionary lists that form.
-  std::vector<std::string> suffixes;
+  std::vector<std::string> endings;
 };
 
 // The built-in table, built once.
 const Rules& rules();
+
+// The table as text, one rule a line in the order a search tries them (the
+// rules of each letter, then the insertions): roman, Bengali, cost, context,
+// what must follow and what must come before; then the letter names and the
+// endings.
+std::string describe(const Rules& rules);
 
 // The roman vowel letters.
 inline bool is_vowel_letter(char c) {

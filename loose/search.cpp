@@ -11,11 +11,35 @@ namespace varnel::loose {
 
 namespace {
 
+// What a state reads after its word's node: the word itself, an ending (a
+// node of the ending trie) or a second word (a node of the word trie), in one
+// integer: 0, 1 + the ending node, or kSecondWord with the second word's node.
+class Tail {
+ public:
+  static constexpr std::uint32_t kSecondWord = 1u << 31;
+
+  constexpr Tail() = default;
+  static constexpr Tail ending(std::uint32_t node) { return Tail(node + 1); }
+  static constexpr Tail second_word(std::uint32_t node) { return Tail(kSecondWord | node); }
+
+  constexpr bool in_word() const { return bits_ == 0; }
+  constexpr bool in_second_word() const { return (bits_ & kSecondWord) != 0; }
+  constexpr bool in_ending() const { return bits_ != 0 && !in_second_word(); }
+  // The node in the ending trie, or of the second word.
+  constexpr std::uint32_t node() const {
+    return in_second_word() ? bits_ & ~kSecondWord : bits_ - 1;
+  }
+  constexpr std::uint32_t bits() const { return bits_; }
+
+ private:
+  explicit constexpr Tail(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
+};
+
 struct State {
   float cost;
-  std::uint32_t node;    // in the word trie
-  std::uint32_t ending;  // 0: still in the word; else 1 + the node in the ending trie,
-                         // or kSecond + the node of a second word
+  std::uint32_t node;  // in the word trie
+  Tail tail;
   std::uint32_t pos;
   bool operator>(const State& o) const { return cost > o.cost; }
 };
@@ -55,13 +79,12 @@ constexpr std::uint32_t kEndingLetters = 7;
 constexpr float kCompound = 1.5f;
 constexpr std::uint16_t kCompoundWeight = 5000;
 constexpr std::uint32_t kCompoundLetters = 3;
-constexpr std::uint32_t kSecond = 1u << 31;
 
 // The endings that may follow a word, as a trie of their own.
 const Index& endings() {
   static const Index trie = [] {
     std::vector<std::pair<std::string, std::int64_t>> words;
-    for (const std::string& ending : rules().suffixes) words.emplace_back(ending, 1);
+    for (const std::string& ending : rules().endings) words.emplace_back(ending, 1);
     return Index::build(std::move(words));
   }();
   return trie;
@@ -347,10 +370,10 @@ class Seen {
 };
 
 // A place the roman text was used up: a word (with an ending or a second
-// word when `ending` is not 0), or a prefix of words.
+// word when `tail` says so), or a prefix of words.
 struct Found {
   std::uint32_t node;
-  std::uint32_t ending;
+  Tail tail;
   float cost;
 };
 
@@ -395,16 +418,13 @@ void add_completions(const Index& index, const std::vector<Found>& prefixes,
   }
 }
 
-}  // namespace
-
-std::vector<Match> search(const Index& index, std::string_view roman_in,
-                          const SearchLimits& limits) {
-  std::vector<Match> out;
-  if (roman_in.empty() || roman_in.size() > kMaxRoman || index.nodes().size() < 2) return out;
-  std::string roman(roman_in);
-  for (char& c : roman) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+// Where the roman keys were used up, in a best-first walk of the word trie
+// (and of the endings and second words after a word) in step with them.
+struct Places {
+  std::vector<Found> whole;
+  std::vector<Found> prefixes;  // roman used up inside the trie
+};
+Places walk_keys(const Index& index, const std::string& roman, const SearchLimits& limits) {
   const auto end = static_cast<std::uint32_t>(roman.size());
   const Nodes nodes = index.nodes();
   const Nodes end_nodes = endings().nodes();
@@ -413,8 +433,8 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
   moves.build(roman);
 
   const Index& ends = endings();
-  auto key = [](std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
-    return ((std::uint64_t{node} << 32 | ending) << 6) | pos;
+  auto key = [](std::uint32_t node, Tail tail, std::uint32_t pos) {
+    return ((std::uint64_t{node} << 32 | tail.bits()) << 6) | pos;
   };
   thread_local Seen seen;
   seen.clear();
@@ -423,30 +443,31 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
   float limit = 1e9f;
   thread_local std::vector<std::uint32_t> expanded;
   expanded.assign(end + 1, 0);
-  auto push = [&](float cost, std::uint32_t node, std::uint32_t ending, std::uint32_t pos) {
+  auto push = [&](float cost, std::uint32_t node, Tail tail, std::uint32_t pos) {
     // A state that would never be expanded (past the margin, or at a
     // position whose beam is full) is not kept either.
     if (cost > limit || (pos < end && expanded[pos] >= limits.beam)) return;
-    if (!seen.improve(key(node, ending, pos), cost)) return;
-    queue.push(State{cost, node, ending, pos});
+    if (!seen.improve(key(node, tail, pos), cost)) return;
+    queue.push(State{cost, node, tail, pos});
   };
-  push(0, 0, 0, 0);
+  push(0, 0, Tail(), 0);
 
-  std::vector<Found> whole;
-  std::vector<Found> prefixes;  // roman used up inside the trie
+  Places places;
+  std::vector<Found>& whole = places.whole;
+  std::vector<Found>& prefixes = places.prefixes;
   std::size_t expansions = 0;
   while (!queue.empty() && expansions < limits.expansions) {
     const State s = queue.pop();
     if (s.cost > limit) break;
-    if (seen.get(key(s.node, s.ending, s.pos)) < s.cost) continue;
+    if (seen.get(key(s.node, s.tail, s.pos)) < s.cost) continue;
     if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
     ++expansions;
     // Walking the word, or the ending after it.
-    const bool in_second = (s.ending & kSecond) != 0;
-    const bool in_ending = s.ending != 0 && !in_second;
+    const bool in_second = s.tail.in_second_word();
+    const bool in_ending = s.tail.in_ending();
     const Index& trie = in_ending ? ends : index;
-    const std::uint32_t at = in_second ? s.ending & ~kSecond : in_ending ? s.ending - 1 : s.node;
-    const bool in_word = !in_ending && !in_second;
+    const std::uint32_t at = in_second || in_ending ? s.tail.node() : s.node;
+    const bool in_word = s.tail.in_word();
     const Node n = (in_ending ? end_nodes : nodes)[at];
     const std::uint8_t node_class = at != 0    ? kLabelClass[n.label]
                                     : !in_word ? kLabelClass[nodes[s.node].label]
@@ -459,27 +480,27 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
     // The next state after labels were read from here, at `pos`.
     auto step = [&](float cost, std::uint32_t next, std::uint32_t pos) {
       if (in_second) {
-        push(cost, s.node, kSecond | next, pos);
+        push(cost, s.node, Tail::second_word(next), pos);
       } else if (in_ending) {
-        push(cost, s.node, next + 1, pos);
+        push(cost, s.node, Tail::ending(next), pos);
       } else {
-        push(cost, next, 0, pos);
+        push(cost, next, Tail(), pos);
       }
     };
     if (s.pos == end && at != 0 && n.weight > 0 && whole.size() < limits.words) {
       if (whole.empty()) limit = s.cost + limits.margin;
-      whole.push_back({s.node, s.ending, s.cost});
+      whole.push_back({s.node, s.tail, s.cost});
     }
     if (s.pos == end && in_word && s.node != 0 && prefixes.size() < 2) {
-      prefixes.push_back({s.node, 0, s.cost});
+      prefixes.push_back({s.node, Tail(), s.cost});
     }
     if (in_word && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&
         end - s.pos <= kEndingLetters) {
-      push(s.cost + kEnding, s.node, 1, s.pos);
+      push(s.cost + kEnding, s.node, Tail::ending(0), s.pos);
     }
     if (in_word && n.weight > kCompoundWeight && s.node != 0 && s.pos >= kCompoundLetters &&
-        s.pos + kCompoundLetters <= end && s.node < kSecond) {
-      push(s.cost + kCompound, s.node, kSecond, s.pos);
+        s.pos + kCompoundLetters <= end && s.node < Tail::kSecondWord) {
+      push(s.cost + kCompound, s.node, Tail::second_word(0), s.pos);
     }
     const ChildLabels child_labels(trie, n);
     // Where the move's labels lead from `at` (0: nowhere).
@@ -498,43 +519,63 @@ std::vector<Match> search(const Index& index, std::string_view roman_in,
       if (next == 0) continue;
       step(s.cost + m.cost + m.last, next, m.after);
     }
-    if (s.pos < end) push(s.cost + moves.drop(s.pos), s.node, s.ending, s.pos + 1);
+    if (s.pos < end) push(s.cost + moves.drop(s.pos), s.node, s.tail, s.pos + 1);
   }
+  return places;
+}
 
-  if (end <= kMaxSpelledOut) {
-    std::vector<std::uint32_t> spelled;
-    spelled_out(index, roman, 0, 0, spelled);
-    const bool has_vowel = std::any_of(roman.begin(), roman.end(), is_vowel_letter);
-    for (const std::uint32_t node : spelled) {
-      const bool known = std::any_of(whole.begin(), whole.end(), [&](const Found& f) {
-        return f.node == node && f.ending == 0;
-      });
-      if (!known) whole.push_back({node, 0, has_vowel ? kSpelledOut : kSpelledOutNoVowel});
-    }
-    std::stable_sort(whole.begin(), whole.end(),
-                     [](const Found& a, const Found& b) { return a.cost < b.cost; });
+// The words an abbreviation of `roman` spells, beside the words found: a
+// word already found keeps its cost; then all by cost.
+void add_spelled_out(const Index& index, const std::string& roman, std::vector<Found>& whole) {
+  std::vector<std::uint32_t> spelled;
+  spelled_out(index, roman, 0, 0, spelled);
+  const bool has_vowel = std::any_of(roman.begin(), roman.end(), is_vowel_letter);
+  for (const std::uint32_t node : spelled) {
+    const bool known = std::any_of(whole.begin(), whole.end(), [&](const Found& f) {
+      return f.node == node && f.tail.in_word();
+    });
+    if (!known) whole.push_back({node, Tail(), has_vowel ? kSpelledOut : kSpelledOutNoVowel});
   }
+  std::stable_sort(whole.begin(), whole.end(),
+                   [](const Found& a, const Found& b) { return a.cost < b.cost; });
+}
+
+// The words of the places found, as matches.
+void add_words(const Index& index, const std::vector<Found>& whole, std::vector<Match>& out) {
+  const Nodes nodes = index.nodes();
   for (const Found& f : whole) {
     std::string word = word_at(index, f.node);
-    if (f.ending != 0) {
+    if (!f.tail.in_word()) {
       // A form the dictionary lists is found as itself, with its own
       // frequency; the same form split another way is the same word.
-      word += (f.ending & kSecond) != 0 ? word_at(index, f.ending & ~kSecond)
-                                        : word_at(ends, f.ending - 1);
+      word += word_at(f.tail.in_second_word() ? index : endings(), f.tail.node());
       const std::uint32_t listed = index.find(utf8::decode(word));
       if (listed != 0 && nodes[listed].weight > 0) continue;
       if (std::any_of(out.begin(), out.end(), [&](const Match& m) { return m.word == word; }))
         continue;
     }
     // A compound is as common as its rarer part, at most.
-    const std::uint16_t weight =
-        (f.ending & kSecond) != 0
-            ? std::min(nodes[f.node].weight, nodes[f.ending & ~kSecond].weight)
-            : nodes[f.node].weight;
+    const std::uint16_t weight = f.tail.in_second_word()
+                                     ? std::min(nodes[f.node].weight, nodes[f.tail.node()].weight)
+                                     : nodes[f.node].weight;
     out.push_back(Match{std::move(word), f.cost, weight, true});
   }
+}
 
-  if (limits.completions > 0) add_completions(index, prefixes, limits, out);
+}  // namespace
+
+std::vector<Match> search(const Index& index, std::string_view roman_in,
+                          const SearchLimits& limits) {
+  std::vector<Match> out;
+  if (roman_in.empty() || roman_in.size() > kMaxRoman || index.nodes().size() < 2) return out;
+  std::string roman(roman_in);
+  for (char& c : roman) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  Places places = walk_keys(index, roman, limits);
+  if (roman.size() <= kMaxSpelledOut) add_spelled_out(index, roman, places.whole);
+  add_words(index, places.whole, out);
+  if (limits.completions > 0) add_completions(index, places.prefixes, limits, out);
   return out;
 }
 

@@ -1,8 +1,8 @@
 // VarnelInputController: the input method's controller, one per client text
-// connection. It turns the client's key events into calls on its own typing
-// session (through the C interface only), writes each result into the client
-// as inserted and marked text, and keeps the shared candidate window in step
-// with the session's rows.
+// connection. It translates the client's key events into the front-end
+// adapter's keys for its own typing field, writes each reaction into the
+// client as inserted and marked text, and keeps the shared candidate window
+// in step with the rows.
 #pragma once
 
 #include <mutex>
@@ -15,10 +15,15 @@
 #include "mac/platform/event.hpp"
 #include "mac/platform/foundation.hpp"
 #include "mac/platform/input_method_kit.hpp"
-
-struct VarnelSession;
+#include "varnel_frontend.hpp"
 
 namespace varnel::mac {
+
+// A key event of the system as the adapter's key: the Mac's virtual key
+// codes of the keys that type no text become their key symbols, the
+// private-use characters the system gives function keys are no text, and
+// Control, Option and Command are shortcut modifiers.
+frontend::KeyEvent key_event_of(const platform::NSEvent& event);
 
 class VarnelInputController : public platform::IMKInputController {
  public:
@@ -41,18 +46,19 @@ class VarnelInputController : public platform::IMKInputController {
     // "sqlite"), looked up on first use and kept for every later controller.
     const std::optional<std::string>& dictionaryPath();
 
+    // The word-store failures already told, for every controller.
+    frontend::Told told;
+
    private:
     const platform::NSBundle& bundle_;
     std::once_flag dictionaryPathOnce_;
     std::optional<std::string> dictionaryPath_;
   };
 
-  // initWithServer:delegate:client: — creates the session and loads the
-  // bundle's dictionary into it.
+  // initWithServer:delegate:client: — opens the field's session with the
+  // bundle's dictionary.
   VarnelInputController(Class& cls, platform::IMKServer* server, platform::NSObject* delegate,
                         platform::NSObject* inputClient);
-  // dealloc — frees the session.
-  ~VarnelInputController() override;
 
   bool handle(const platform::NSEvent* event, platform::NSObject* sender) override;
   void deactivateServer(platform::NSObject* sender) override;
@@ -61,18 +67,13 @@ class VarnelInputController : public platform::IMKInputController {
   void candidateSelected(const platform::NSAttributedString* candidateString) override;
 
  private:
-  // Runs one session call with the two out-parameters, shows its result and
-  // returns whether the call consumed the key.
-  template <class Call>
-  bool apply(platform::IMKTextInput& client, Call call);
-  // Ends the word: the composition is committed as typed.
-  void endWord(platform::IMKTextInput& client);
-  void show(platform::IMKTextInput& client, const std::string& commit, const std::string& preedit);
+  // Writes a reaction into the client and the candidate window.
+  void show(platform::IMKTextInput& client, const frontend::Reaction& r);
   void showRows();
 
   Class& class_;
-  VarnelSession* session_ = nullptr;
-  std::vector<std::string> rows_;
+  frontend::Field field_;
+  std::vector<std::string> rows_;  // what the candidate window shows
   // No explicit range: the client replaces its marked text or selection.
   platform::NSRange notFound_{platform::NSNotFound, platform::NSNotFound};
 };

@@ -88,13 +88,25 @@ void Session::refresh_rows() {
       !engine_.is_phonetic()) {
     return;
   }
+  // Loose rows need the dictionary's word index; without one, the rows are
+  // the ones the exact spelling gives.
+  if (settings_.loose && loose_index_) {
+    read_loose_rows(row_query());
+  } else {
+    read_exact_rows(row_query());
+  }
+}
+
+rank::Query Session::row_query() {
   const std::string& typed = text_;
-  std::optional<std::string> autocorrection;
+  rank::Query query;
+  query.typed = typed;
+  query.limit = kRows;
   // Lower-casing never shortens the keys: longer keys than any roman
   // spelling have no autocorrection.
   if (settings_.autocorrect && keys_.size() <= autocorrect_longest_) {
     if (const auto it = autocorrect_.find(lower(keys_)); it != autocorrect_.end()) {
-      autocorrection = it->second;
+      query.autocorrection = it->second;
     }
   }
   // Loose rows take learned words through their history; the user's words
@@ -102,40 +114,46 @@ void Session::refresh_rows() {
   // every key and are left until the third.
   const bool user_prefix =
       !settings_.loose || !loose_index_ || utf8::length(std::string_view(typed).substr(0, 12)) >= 3;
-  std::vector<std::string> user_words;
-  if (user_ && user_prefix) user_words = user_cache_.words_starting_with(*user_, typed, kRows);
-  // With nothing but the composition to offer, the rows are the composition
-  // alone, whatever the order would be.
-  const bool only_typed = !autocorrection && user_words.empty();
-  rank::Query query;
-  query.typed = typed;
-  query.autocorrection = std::move(autocorrection);
-  query.user_words = std::move(user_words);
-  query.limit = kRows;
-  // Loose rows need the dictionary's word index; without one, the rows are
-  // the ones the exact spelling gives.
-  if (settings_.loose && loose_index_) {
-    // Keys longer than any word the search reads are not even encoded: they
-    // match no word.
-    const bool searched = keys_.size() <= loose::kMaxRoman;
-    if (!searched && only_typed) {
-      composition_row_ = true;
-      return;
-    }
-    const std::string keys = searched ? utf8::encode(keys_) : std::string();
-    query.keys = keys;
-    query.index = loose_index_.get();
-    query.user = user_ ? &*user_ : nullptr;
-    query.previous = previous_;
-    query.history = &user_cache_.history();
-    show_rows(rank::loose_rows(query));
+  if (user_ && user_prefix) {
+    query.user_words = user_cache_.words_starting_with(*user_, typed, kRows);
+  }
+  return query;
+}
+
+namespace {
+
+// With nothing but the composition to offer, the rows are the composition
+// alone, whatever the order would be.
+bool only_typed(const rank::Query& query) {
+  return !query.autocorrection && query.user_words.empty();
+}
+
+}  // namespace
+
+void Session::read_loose_rows(rank::Query query) {
+  // Keys longer than any word the search reads are not even encoded: they
+  // match no word.
+  const bool searched = keys_.size() <= loose::kMaxRoman;
+  if (!searched && only_typed(query)) {
+    composition_row_ = true;
     return;
   }
+  const std::string keys = searched ? utf8::encode(keys_) : std::string();
+  query.keys = keys;
+  query.index = loose_index_.get();
+  query.user = user_ ? &*user_ : nullptr;
+  query.previous = previous_;
+  query.history = &user_cache_.history();
+  show_rows(rank::loose_rows(query));
+}
+
+void Session::read_exact_rows(rank::Query query) {
   // No dictionary word is, starts with or spells differently a text longer
   // than its longest word: the rows are then the same without asking it.
   // Short texts never ask for that length (its first answer scans the file).
-  const bool asks = typed.size() <= kShortText || typed.size() <= dictionary_->longest_word_bytes();
-  if (!asks && only_typed) {
+  const std::size_t length = text_.size();
+  const bool asks = length <= kShortText || length <= dictionary_->longest_word_bytes();
+  if (!asks && only_typed(query)) {
     composition_row_ = true;
     return;
   }
@@ -183,17 +201,52 @@ bool Session::number_pick_applies(char32_t c) const {
   return settings_.number_pick && c >= U'1' && c <= U'9' && !text_.empty() && !dari_pending_;
 }
 
+std::string Session::settle_danda(char32_t c) {
+  if (!dari_pending_ || c == U'.') return {};
+  std::string danda = std::move(text_);
+  clear_text();
+  dari_pending_ = false;
+  return danda;
+}
+
+Output Session::type_danda(const KeyEdit& edit, std::string prefix, char32_t c) {
+  const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
+  clear_rows();
+  keys_.clear();
+  if (edit.erase > 0) {
+    // The second "." took the danda back: a full stop.
+    clear_text();
+    dari_pending_ = false;
+    engine_.reset();
+    return hide(edit.text, true);
+  }
+  if (settings_.loose) committed(selected, c);
+  clear_text();
+  text_ = edit.text;
+  dari_pending_ = true;
+  return show(std::move(prefix) + selected, true);
+}
+
+Output Session::end_word(char32_t c, std::string prefix) {
+  // The selected row is what a space commits; in loose typing, every word end.
+  const bool takes_row = c == U' ' || settings_.loose;
+  const std::string row_word = takes_row ? chosen() : std::string();
+  const std::string w = finish();
+  std::string word = takes_row && !w.empty() ? row_word : w;
+  committed(word, c);
+  std::string commit = std::move(prefix) + word;
+  const bool handled = printable(c);
+  if (handled) utf8::append(commit, c);
+  return hide(std::move(commit), handled);
+}
+
 Output Session::key(char32_t c) {
   if (number_pick_applies(c)) {
     const std::size_t i = c - U'1';
     if (i < row_count()) return pick(i);
   }
-  std::string prefix;
-  if (dari_pending_ && c != U'.') {
-    prefix = std::move(text_);
-    clear_text();
-    dari_pending_ = false;
-  }
+  // A danda shown is committed by any key but a second ".".
+  std::string prefix = settle_danda(c);
   if (settings_.loose && !text_.empty() && !dari_pending_ && ends_loose_word(c)) {
     std::string word = chosen();
     finish();
@@ -201,43 +254,15 @@ Output Session::key(char32_t c) {
     utf8::append(word, c);
     return hide(std::move(prefix) + word, true);
   }
-  // The selected row is what a space commits; in loose typing, every word end.
-  // (A key the engine refuses changes neither the composition nor the rows.)
-  const bool has_space_word = c == U' ' || settings_.loose;
-
+  // A key the engine refuses ends the word; it changes neither the
+  // composition nor the rows before that.
   const KeyResult result = engine_.key(c);
-  if (!result) {
-    const std::string space_word = has_space_word ? chosen() : std::string();
-    const std::string w = finish();
-    const std::string word = has_space_word && !w.empty() ? space_word : w;
-    committed(word, c);
-    std::string commit = prefix + word;
-    const bool handled = printable(c);
-    if (handled) utf8::append(commit, c);
-    return hide(std::move(commit), handled);
-  }
-  if (c != U'.' || !engine_.is_phonetic()) {
-    apply(*result);
-    keys_.push_back(c);
-    refresh_rows();
-    return show(std::move(prefix), true);
-  }
-  // "." with the phonetic engine: a danda, or a full stop after a danda.
-  const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
-  clear_rows();
-  if (result->erase > 0) {
-    clear_text();
-    keys_.clear();
-    dari_pending_ = false;
-    engine_.reset();
-    return hide(result->text, true);
-  }
-  if (settings_.loose) committed(selected, c);
-  clear_text();
-  text_ = result->text;
-  keys_.clear();
-  dari_pending_ = true;
-  return show(selected, true);
+  if (!result) return end_word(c, std::move(prefix));
+  if (c == U'.' && engine_.is_phonetic()) return type_danda(*result, std::move(prefix), c);
+  apply(*result);
+  keys_.push_back(c);
+  refresh_rows();
+  return show(std::move(prefix), true);
 }
 
 Output Session::backspace() {

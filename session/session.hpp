@@ -90,7 +90,13 @@ class Session {
   // A word committed by a word end: learned, and in loose typing remembered
   // as the previous word (with the pair learned) when a space ended it.
   void committed(const std::string& word, char32_t end);
+  // The rows for the composition, in three steps: what the rows are asked
+  // (the autocorrection, the user's words), then the loose or the exact
+  // reader.
   void refresh_rows();
+  rank::Query row_query();
+  void read_loose_rows(rank::Query query);
+  void read_exact_rows(rank::Query query);
   void show_rows(rank::Rows rows);
   void clear_rows();
   void apply(const KeyEdit& edit);
@@ -99,6 +105,11 @@ class Session {
   Output show(std::string commit, bool handled);
   Output hide(std::string commit, bool handled);
   bool number_pick_applies(char32_t c) const;
+  // The steps of a key: the danda shown before it, the word it ends, a
+  // danda (or full stop) it types.
+  std::string settle_danda(char32_t c);
+  Output end_word(char32_t c, std::string prefix);
+  Output type_danda(const KeyEdit& edit, std::string prefix, char32_t c);
 
   Settings settings_;
   std::string text_;       // the composition (UTF-8)

@@ -2,6 +2,9 @@
 // an input context, our input methods are switched on, keys go in through
 // the input context, and the tests read what the application would get (the
 // committed strings) and what the user would see (preedit and candidates).
+// The key table itself is the adapter's (tests/frontend); these tests check
+// that Fcitx5's keys, modifiers, capabilities, configuration and candidate
+// list reach it, and how its reactions are shown.
 #include <fcitx-utils/capabilityflags.h>
 #include <fcitx-utils/eventdispatcher.h>
 #include <fcitx-utils/key.h>
@@ -305,29 +308,6 @@ TEST_F(Fcitx5Test, RowsAreTheSessionRowsWithTheSelectedOneUnderTheCursor) {
   });
 }
 
-TEST_F(Fcitx5Test, ReturnWithRowsCommitsTheSelectedRowAndIsConsumed) {
-  const Reference expected = reference(dir_.file("words.sqlite"), "am");
-  run("varnel-phonetic", [&](Client& c) {
-    c.type("am");
-    c.expect_commit(expected.rows.at(expected.selected));
-    EXPECT_TRUE(c.press("Return"));
-    EXPECT_EQ(c.preedit(), "");
-    EXPECT_TRUE(c.rows().empty());
-  });
-}
-
-TEST_F(Fcitx5Test, ReturnWithoutRowsCommitsTheWordAsTypedAndPassesOn) {
-  use_dictionary(false);
-  run("varnel-phonetic", [](Client& c) {
-    c.type("ami");
-    EXPECT_TRUE(c.rows().empty());
-    c.expect_commit("আমি");
-    EXPECT_FALSE(c.press("Return"));
-    EXPECT_EQ(c.preedit(), "");
-    EXPECT_FALSE(c.press("Return"));  // nothing left to commit
-  });
-}
-
 TEST_F(Fcitx5Test, UpAndDownMoveTheSelectionWhileRowsExist) {
   const Reference expected = reference(dir_.file("words.sqlite"), "am");
   const int n = static_cast<int>(expected.rows.size());
@@ -336,6 +316,10 @@ TEST_F(Fcitx5Test, UpAndDownMoveTheSelectionWhileRowsExist) {
     c.type("am");
     EXPECT_TRUE(c.press("Down"));
     EXPECT_EQ(c.cursor(), (expected.selected + 1) % n);
+    // The keypad's arrows move it too.
+    EXPECT_TRUE(c.press("KP_Up"));
+    EXPECT_EQ(c.cursor(), expected.selected);
+    EXPECT_TRUE(c.press("KP_Down"));
     EXPECT_TRUE(c.press("Up"));
     EXPECT_TRUE(c.press("Up"));
     const int up = (expected.selected + n - 1) % n;
@@ -343,41 +327,6 @@ TEST_F(Fcitx5Test, UpAndDownMoveTheSelectionWhileRowsExist) {
     EXPECT_EQ(c.preedit(), "আম");
     c.expect_commit(expected.rows.at(up) + " ");
     EXPECT_TRUE(c.press("space"));
-  });
-}
-
-TEST_F(Fcitx5Test, UpAndDownWithoutRowsEndTheWordAndPassOn) {
-  use_dictionary(false);
-  run("varnel-phonetic", [](Client& c) {
-    c.type("ami");
-    c.expect_commit("আমি");
-    EXPECT_FALSE(c.press("Down"));
-    EXPECT_EQ(c.preedit(), "");
-    EXPECT_FALSE(c.press("Up"));
-  });
-}
-
-TEST_F(Fcitx5Test, EscapeDiscardsTheWord) {
-  run("varnel-phonetic", [](Client& c) {
-    c.type("ami");
-    EXPECT_TRUE(c.press("Escape"));
-    EXPECT_EQ(c.preedit(), "");
-    EXPECT_TRUE(c.rows().empty());
-    EXPECT_FALSE(c.press("Escape"));  // nothing to discard: the application gets it
-  });
-}
-
-TEST_F(Fcitx5Test, BackSpaceRemovesTheLastKey) {
-  run("varnel-phonetic", [](Client& c) {
-    c.type("ami");
-    EXPECT_TRUE(c.press("BackSpace"));
-    EXPECT_EQ(c.preedit(), "আম");
-    EXPECT_FALSE(c.rows().empty());
-    EXPECT_TRUE(c.press("BackSpace"));
-    EXPECT_TRUE(c.press("BackSpace"));
-    EXPECT_EQ(c.preedit(), "");
-    EXPECT_TRUE(c.rows().empty());
-    EXPECT_FALSE(c.press("BackSpace"));  // empty: the application deletes
   });
 }
 
@@ -417,6 +366,11 @@ TEST_F(Fcitx5Test, ShiftKeepsTheWordAndShiftedLettersAreTyped) {
     EXPECT_TRUE(c.press("Shift+T"));
     fcitx::KeyEvent shift_up(&c.ic(), Key("Shift+Shift_L"), true);
     EXPECT_FALSE(c.ic().keyEvent(shift_up));
+    // AltGr and Caps Lock on their own leave it alone too.
+    for (const char* alone : {"ISO_Level3_Shift", "Caps_Lock"}) {
+      fcitx::KeyEvent down(&c.ic(), Key(alone), false);
+      EXPECT_FALSE(c.ic().keyEvent(down)) << alone;
+    }
     EXPECT_EQ(c.preedit(), reference_preedit("aT"));
     EXPECT_NE(reference_preedit("aT"), reference_preedit("at"));
   });
@@ -470,36 +424,6 @@ TEST_F(Fcitx5Test, SwitchingBetweenOurInputMethodsChangesTheLayout) {
   });
 }
 
-struct LayoutCase {
-  const char* input_method;
-  const char* keys;
-  const char* preedit;
-};
-
-class FixedLayout : public Fcitx5Test, public ::testing::WithParamInterface<LayoutCase> {};
-
-TEST_P(FixedLayout, TypesTheLayoutWithoutRows) {
-  const LayoutCase& t = GetParam();
-  run(t.input_method, [&t](Client& c) {
-    c.type(t.keys);
-    EXPECT_EQ(c.preedit(), t.preedit);
-    EXPECT_TRUE(c.rows().empty());
-    c.expect_commit(std::string(t.preedit) + " ");
-    EXPECT_TRUE(c.press("space"));
-  });
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, FixedLayout,
-                         ::testing::Values(LayoutCase{"varnel-jatiya", "jk", "কত"},
-                                           LayoutCase{"varnel-jatiya", "J", "খ"},
-                                           LayoutCase{"varnel-probhat", "kj", "কজ"},
-                                           LayoutCase{"varnel-probhat", "K", "খ"}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                           // "varnel-jatiya" + "jk" -> "jatiya_jk"
-                           return std::string(info.param.input_method).substr(7) + "_" +
-                                  info.param.keys;
-                         });
-
 TEST_F(Fcitx5Test, NumberPickCommitsTheRowAndASpace) {
   const Reference expected = reference(dir_.file("words.sqlite"), "am");
   ASSERT_GT(expected.rows.size(), 1u);
@@ -516,14 +440,6 @@ TEST_F(Fcitx5Test, NumberPickCommitsTheRowAndASpace) {
         EXPECT_EQ(c.preedit(), "");
       },
       &config);
-}
-
-TEST_F(Fcitx5Test, WithoutNumberPickDigitsEndTheWord) {
-  run("varnel-phonetic", [](Client& c) {
-    c.type("am");
-    c.expect_commit("আম2");
-    EXPECT_TRUE(c.press("2"));
-  });
 }
 
 TEST_F(Fcitx5Test, ChoosingARowInTheCandidateWindowCommitsIt) {
@@ -650,13 +566,6 @@ TEST_F(Fcitx5BadInput, AMissingDictionaryGivesNoRowsAndOneLogLine) {
   EXPECT_EQ(lines_with("missing.sqlite (no such file)"), 1) << log_.str();
 }
 
-TEST_F(Fcitx5BadInput, AnUnreadableDictionaryIsToldApart) {
-  std::ofstream(dir_.file("junk.sqlite")) << "not a dictionary";
-  ::setenv("VARNEL_DICTIONARY", dir_.file("junk.sqlite").c_str(), 1);
-  type_in_two_fields(false);
-  EXPECT_EQ(lines_with("junk.sqlite (not a readable Varnel dictionary)"), 1) << log_.str();
-}
-
 TEST_F(Fcitx5BadInput, AnUnwritableUserStoreLearnsNothingAndSaysSoOnce) {
   // A file where the folder should be: unwritable even for root.
   std::ofstream(dir_.path() / "data") << "not a folder";
@@ -689,8 +598,7 @@ TEST_F(Fcitx5Test, PasswordFieldsGetTheKeyboardLayout) {
   EXPECT_TRUE(learned_words((dir_.path() / "data" / "varnel" / "user.sqlite").string()).empty());
 }
 
-// Sensitive fields (and password fields where Fcitx5 lets input methods in)
-// type privately: no rows, nothing learned.
+// Sensitive fields type privately: no rows, nothing learned.
 TEST_F(Fcitx5Test, SensitiveFieldsShowNoRowsAndLearnNothing) {
   run("varnel-phonetic", [](Client& c) {
     c.ic().setCapabilityFlags(CapabilityFlags{CapabilityFlag::Preedit, CapabilityFlag::Sensitive});

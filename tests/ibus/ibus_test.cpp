@@ -1,13 +1,14 @@
 // The engine in a real ibus-daemon: the daemon starts our engine program
 // from the build folder's component file, a client input context sends keys,
 // and the tests read what the application would get (commits) and see
-// (preedit, lookup table), as the Fcitx5 addon's tests do for Fcitx5.
+// (preedit, lookup table). The key table itself is the adapter's
+// (tests/frontend); these tests check that IBus's keys, modifiers, field
+// purposes, menu and panel reach it, and how its reactions are shown.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -164,27 +165,6 @@ TEST_F(IBusTest, RowsAreTheSessionRowsWithTheSelectedOneUnderTheCursor) {
   EXPECT_EQ(c->labels[0], " ");
 }
 
-TEST_F(IBusTest, ReturnWithRowsCommitsTheSelectedRowAndIsConsumed) {
-  const Reference expected = reference(dictionary(), "am");
-  auto c = client();
-  c->type("am");
-  EXPECT_TRUE(c->press(IBUS_KEY_Return));
-  EXPECT_EQ(c->commits, std::vector<std::string>{expected.rows.at(expected.selected)});
-  EXPECT_EQ(c->preedit, "");
-  EXPECT_TRUE(c->rows.empty());
-}
-
-TEST_F(IBusTest, ReturnWithoutRowsCommitsTheWordAsTypedAndPassesOn) {
-  auto c = client("varnel-jatiya");
-  c->type("jk");
-  EXPECT_TRUE(c->rows.empty());
-  EXPECT_FALSE(c->press(IBUS_KEY_Return));
-  EXPECT_EQ(c->commits, std::vector<std::string>{"কত"});
-  EXPECT_EQ(c->preedit, "");
-  EXPECT_FALSE(c->press(IBUS_KEY_Return));  // nothing left to commit
-  EXPECT_EQ(c->commits.size(), 1u);
-}
-
 TEST_F(IBusTest, UpAndDownMoveTheSelectionWhileRowsExist) {
   const Reference expected = reference(dictionary(), "am");
   const int n = static_cast<int>(expected.rows.size());
@@ -193,6 +173,9 @@ TEST_F(IBusTest, UpAndDownMoveTheSelectionWhileRowsExist) {
   c->type("am");
   EXPECT_TRUE(c->press(IBUS_KEY_Down));
   EXPECT_EQ(c->cursor, (expected.selected + 1) % n);
+  EXPECT_TRUE(c->press(IBUS_KEY_KP_Up));
+  EXPECT_EQ(c->cursor, expected.selected);
+  EXPECT_TRUE(c->press(IBUS_KEY_KP_Down));
   EXPECT_TRUE(c->press(IBUS_KEY_Up));
   EXPECT_TRUE(c->press(IBUS_KEY_Up));
   const int up = (expected.selected + n - 1) % n;
@@ -200,39 +183,6 @@ TEST_F(IBusTest, UpAndDownMoveTheSelectionWhileRowsExist) {
   EXPECT_EQ(c->preedit, "আম");
   EXPECT_TRUE(c->press(IBUS_KEY_space));
   EXPECT_EQ(c->commits, std::vector<std::string>{expected.rows.at(up) + " "});
-}
-
-TEST_F(IBusTest, UpAndDownWithoutRowsEndTheWordAndPassOn) {
-  auto c = client("varnel-jatiya");
-  c->type("jk");
-  EXPECT_FALSE(c->press(IBUS_KEY_Down));
-  EXPECT_EQ(c->commits, std::vector<std::string>{"কত"});
-  EXPECT_EQ(c->preedit, "");
-  EXPECT_FALSE(c->press(IBUS_KEY_Up));
-}
-
-TEST_F(IBusTest, EscapeDiscardsTheWord) {
-  auto c = client();
-  c->type("ami");
-  EXPECT_TRUE(c->press(IBUS_KEY_Escape));
-  EXPECT_EQ(c->preedit, "");
-  EXPECT_TRUE(c->rows.empty());
-  EXPECT_FALSE(c->press(IBUS_KEY_Escape));  // nothing to discard: the application gets it
-  EXPECT_TRUE(c->commits.empty());
-}
-
-TEST_F(IBusTest, BackSpaceRemovesTheLastKey) {
-  auto c = client();
-  c->type("ami");
-  EXPECT_TRUE(c->press(IBUS_KEY_BackSpace));
-  EXPECT_EQ(c->preedit, "আম");
-  EXPECT_FALSE(c->rows.empty());
-  EXPECT_TRUE(c->press(IBUS_KEY_BackSpace));
-  EXPECT_TRUE(c->press(IBUS_KEY_BackSpace));
-  EXPECT_EQ(c->preedit, "");
-  EXPECT_TRUE(c->rows.empty());
-  EXPECT_FALSE(c->press(IBUS_KEY_BackSpace));  // empty: the application deletes
-  EXPECT_TRUE(c->commits.empty());
 }
 
 // Keys that end the word (committed as typed, not the selected row) and
@@ -323,38 +273,6 @@ TEST_F(IBusTest, SwitchingEngineCommitsTheWordAndChangesTheLayout) {
   EXPECT_EQ(c->commits, (std::vector<std::string>{"আমি", "ক"}));
 }
 
-struct LayoutCase {
-  const char* engine;
-  const char* keys;
-  const char* preedit;
-};
-
-class IBusFixedLayout : public IBusTest, public ::testing::WithParamInterface<LayoutCase> {};
-
-TEST_P(IBusFixedLayout, TypesTheLayoutWithoutRows) {
-  const LayoutCase& t = GetParam();
-  auto c = client(t.engine);
-  for (const char* k = t.keys; *k != '\0'; ++k) {
-    const bool upper = std::isupper(static_cast<unsigned char>(*k)) != 0;
-    EXPECT_TRUE(c->press(ibus_unicode_to_keyval(static_cast<unsigned char>(*k)),
-                         upper ? IBUS_SHIFT_MASK : 0));
-  }
-  EXPECT_EQ(c->preedit, t.preedit);
-  EXPECT_TRUE(c->rows.empty());
-  EXPECT_TRUE(c->press(IBUS_KEY_space));
-  EXPECT_EQ(c->commits, std::vector<std::string>{std::string(t.preedit) + " "});
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, IBusFixedLayout,
-                         ::testing::Values(LayoutCase{"varnel-jatiya", "jk", "কত"},
-                                           LayoutCase{"varnel-jatiya", "J", "খ"},
-                                           LayoutCase{"varnel-probhat", "kj", "কজ"},
-                                           LayoutCase{"varnel-probhat", "K", "খ"}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                           // "varnel-jatiya" + "jk" -> "jatiya_jk"
-                           return std::string(info.param.engine).substr(7) + "_" + info.param.keys;
-                         });
-
 TEST_F(IBusTest, NumberPickCommitsTheRowAndASpace) {
   const Reference expected = reference(dictionary(), "am");
   ASSERT_GT(expected.rows.size(), 1u);
@@ -366,13 +284,6 @@ TEST_F(IBusTest, NumberPickCommitsTheRowAndASpace) {
   EXPECT_TRUE(c->press(IBUS_KEY_2));
   EXPECT_EQ(c->commits, std::vector<std::string>{expected.rows[1] + " "});
   EXPECT_EQ(c->preedit, "");
-}
-
-TEST_F(IBusTest, WithoutNumberPickDigitsEndTheWord) {
-  auto c = client();
-  c->type("am");
-  EXPECT_TRUE(c->press(IBUS_KEY_2));
-  EXPECT_EQ(c->commits, std::vector<std::string>{"আম2"});
 }
 
 TEST_F(IBusTest, SettingsAreMenuSwitchesSavedInTheSettingsFile) {
@@ -512,6 +423,41 @@ TEST_F(IBusBadInput, AnUnwritableUserStoreLearnsNothingAndSaysSoOnce) {
   EXPECT_EQ(count_lines_with(daemon.log(), "cannot open the user store"), 1) << daemon.log();
   EXPECT_FALSE(fs::exists(root_.path() / "data" / "varnel" / "user.sqlite"));
   ::chmod((root_.path() / "data").c_str(), 0700);
+}
+
+// The settings file the engine starts with: one with a byte-order mark is
+// read; one it cannot read is told in the log and typing goes on.
+class IBusSettingsFileAtStart : public IBusBadInput {
+ protected:
+  // Starts a daemon with `text` as the settings file, types "a5" and answers
+  // what was committed and what is composed.
+  std::string type_with_settings(const std::string& text, std::string& log) {
+    varnel::testing::write_dictionary(root_.file("words.sqlite"), {.words = kWords});
+    fs::create_directories(root_.path() / "config" / "varnel");
+    std::ofstream(path()) << text;
+    Daemon daemon(root_.path(), {root_.file("words.sqlite"), root_.path() / "data"});
+    EXPECT_EQ(daemon.error(), "");
+    Client c(daemon.connection(), kCapabilities);
+    EXPECT_TRUE(c.use_engine("varnel-phonetic")) << daemon.log();
+    c.type("a5");
+    log = daemon.log();
+    std::string text;
+    for (const std::string& commit : c.commits) text += commit;
+    return text + c.preedit;
+  }
+  std::string path() const { return (root_.path() / "config" / "varnel" / "ibus.conf").string(); }
+};
+
+TEST_F(IBusSettingsFileAtStart, AByteOrderMarkIsSkipped) {
+  std::string log;
+  EXPECT_EQ(type_with_settings("\xEF\xBB\xBF[Settings]\nBengaliDigits=true\n", log), "আ৫");
+  EXPECT_EQ(count_lines_with(log, "settings file"), 0) << log;
+}
+
+TEST_F(IBusSettingsFileAtStart, AMalformedFileIsToldOnceAndTypingGoesOn) {
+  std::string log;
+  EXPECT_EQ(type_with_settings("[Settings]\nBengaliDigits=true\nnot a key file\n", log), "আ5");
+  EXPECT_EQ(count_lines_with(log, "cannot read the settings file " + path()), 1) << log;
 }
 
 // Loose typing is on in the engine by default (the library's default is

@@ -129,8 +129,22 @@ TEST(LooseRules, WriteNuktaLettersPrecomposed) {
   };
   for (const std::vector<Rule>& rules : table.by_letter) check(rules);
   check(table.insertions);
-  for (const std::string& ending : table.suffixes) {
+  for (const std::string& ending : table.endings) {
     EXPECT_EQ(ending.find("\u09BC"), std::string::npos) << ending;
+  }
+}
+
+// The printed table is the one the search uses: a line per rule, each pass
+// in it (a rule the silent-e pass made, a doubled consonant's ya-phala).
+TEST(LooseRules, DescribeListsEveryRuleAfterThePasses) {
+  const Rules& table = rules();
+  const std::string text = describe(table);
+  std::size_t count = table.insertions.size() + 26 + table.endings.size();
+  for (const std::vector<Rule>& rules : table.by_letter) count += rules.size();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), count);
+  for (const char* line :
+       {"kh\tখ\t0\tany\tnext=\tbefore=\n", "ike\tাইক\t", "tt\tত্য\t", "ending\tগুলোকে\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 }
 

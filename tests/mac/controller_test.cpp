@@ -1,6 +1,7 @@
 // VarnelInputController driven as the system drives it: key events through
 // the input-method server to a recording client, with and without candidate
-// rows.
+// rows. The key table itself is the adapter's (tests/frontend); here are the
+// Mac's events as the adapter's keys, and what the client and the window get.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "mac/varnel_input_controller.hpp"
 #include "varnel.h"
 
 namespace varnel::mac::testing {
@@ -28,37 +30,87 @@ constexpr Bundle::Dictionary N = Bundle::kWithoutDictionary;
 
 const Scenario kScenarios[] = {
     {"WordAndSpace", N, "kor ", "কর ", "", false},
-    {"SpaceAloneIsTyped", N, " ", " ", "", false},
     {"ComposingShowsMarkedTextAndRows", D, "ami", "", "আমি", true},
     {"SpaceCommitsAndHidesRows", D, "ami ", "আমি ", "", false},
     {"DandaCommitsTheWordAndShowsTheDanda", N, "kor.", "কর", "।", false},
     {"ReturnWithRowsCommitsTheRow", D, "ami{Return}", "আমি", "", false},
     {"EnterWithRowsCommitsTheRow", D, "ami{Enter}", "আমি", "", false},
     {"ReturnWithoutRowsEndsTheWordAndPassesOn", N, "kor{Return}", "কর⟨Return⟩", "", false},
-    {"ReturnOnEmptyPassesOn", D, "{Return}", "⟨Return⟩", "", false},
-    {"DeleteOnEmptyPassesOn", D, "{Delete}", "⟨Delete⟩", "", false},
-    {"EscapeOnEmptyPassesOn", D, "{Escape}", "⟨Escape⟩", "", false},
     {"DeleteRemovesTheLastKey", N, "kor{Delete}", "", "ক", false},
-    {"DeleteKeepsRows", D, "kolk{Delete}", "", "কল", true},
     {"EscapeDiscardsTheWord", D, "kol{Escape}", "", "", false},
     {"CommandCEndsTheWordAndPassesOn", D, "kol{Cmd-c}", "কল⟨Cmd-c⟩", "", false},
-    {"ControlEndsTheWordAndPassesOn", N, "kor{Ctrl-a}", "কর⟨Ctrl-a⟩", "", false},
     {"OptionLetterEndsTheWordAndPassesOn", D, "kol{Opt-k}", "কল⟨Opt-k⟩", "", false},
     {"ArrowsWithRowsAreConsumed", D, "kol{Down}{Up}{Up}", "", "কল", true},
     {"DownWithoutRowsEndsTheWord", N, "kor{Down}", "কর⟨Down⟩", "", false},
-    {"UpWithoutRowsEndsTheWord", N, "kor{Up}", "কর⟨Up⟩", "", false},
-    {"Tab", D, "kol{Tab}", "কল⟨Tab⟩", "", false},
-    {"Left", N, "kor{Left}", "কর⟨Left⟩", "", false},
-    {"Right", N, "kor{Right}", "কর⟨Right⟩", "", false},
-    {"Home", N, "kor{Home}", "কর⟨Home⟩", "", false},
-    {"End", N, "kor{End}", "কর⟨End⟩", "", false},
-    {"PageUp", N, "kor{PageUp}", "কর⟨PageUp⟩", "", false},
-    {"PageDown", N, "kor{PageDown}", "কর⟨PageDown⟩", "", false},
-    {"ForwardDelete", N, "kor{ForwardDelete}", "কর⟨ForwardDelete⟩", "", false},
     {"FunctionKeyEndsTheWordAndPassesOn", D, "kol{F5}", "কল⟨F5⟩", "", false},
     {"CapsLockIsNotAShortcut", N, "{Caps-k}", "", "ক", false},
     {"NonAsciiEndsTheWordAndIsTyped", N, "kor…", "কর…", "", false},
 };
+
+// Each key code that types no text, and the modifiers, as the adapter's key.
+struct TranslationCase {
+  const char* name;
+  platform::NSEvent event;
+  frontend::KeyEvent key;
+};
+
+using platform::NSEventModifierFlagCapsLock;
+using platform::NSEventModifierFlagCommand;
+using platform::NSEventModifierFlagControl;
+using platform::NSEventModifierFlagOption;
+using platform::NSEventModifierFlagShift;
+namespace keysym = frontend::keysym;
+
+const TranslationCase kTranslations[] = {
+    {"Return", key_down("\r", 36), {keysym::kReturn, "\r"}},
+    {"Tab", key_down("\t", 48), {keysym::kTab, "\t"}},
+    {"Delete", key_down("\x7f", 51), {keysym::kBackSpace, "\x7f"}},
+    {"Escape", key_down("\x1b", 53), {keysym::kEscape, "\x1b"}},
+    {"KeypadEnter", key_down("\x03", 76), {keysym::kKeypadEnter, "\x03"}},
+    {"Home", key_down("\xef\x9c\xa9", 115), {keysym::kHome, ""}},
+    {"PageUp", key_down("\xef\x9c\xac", 116), {keysym::kPageUp, ""}},
+    {"ForwardDelete", key_down("\xef\x9c\xa8", 117), {keysym::kDelete, ""}},
+    {"End", key_down("\xef\x9c\xab", 119), {keysym::kEnd, ""}},
+    {"PageDown", key_down("\xef\x9c\xad", 121), {keysym::kPageDown, ""}},
+    {"Left", key_down("\xef\x9c\x82", 123), {keysym::kLeft, ""}},
+    {"Right", key_down("\xef\x9c\x83", 124), {keysym::kRight, ""}},
+    {"Down", key_down("\xef\x9c\x81", 125), {keysym::kDown, ""}},
+    {"Up", key_down("\xef\x9c\x80", 126), {keysym::kUp, ""}},
+    {"F5", key_down("\xef\x9c\x88", 96), {keysym::kNone, ""}},
+    {"Letter", key_down("k", 40), {keysym::kNone, "k"}},
+    {"ShiftLetter",
+     key_down("K", 40, NSEventModifierFlagShift),
+     {keysym::kNone, "K", frontend::kShift}},
+    {"CapsLockLetter",
+     key_down("K", 40, NSEventModifierFlagCapsLock),
+     {keysym::kNone, "K", frontend::kCapsLock}},
+    {"ControlLetter",
+     key_down("\x01", 0, NSEventModifierFlagControl),
+     {keysym::kNone, "\x01", frontend::kControl}},
+    {"OptionLetter",
+     key_down("\xcb\x9a", 40, NSEventModifierFlagOption),
+     {keysym::kNone, "\xcb\x9a", frontend::kAlt}},
+    {"CommandLetter",
+     key_down("c", 8, NSEventModifierFlagCommand),
+     {keysym::kNone, "c", frontend::kSuper}},
+    {"KeyUp",
+     platform::NSEvent(platform::NSEventTypeKeyUp, 0, "k", 40),
+     {keysym::kNone, "k", 0, true}},
+};
+
+class Translation : public ::testing::TestWithParam<TranslationCase> {};
+
+TEST_P(Translation, GivesTheAdaptersKey) {
+  const TranslationCase& t = GetParam();
+  const frontend::KeyEvent key = key_event_of(t.event);
+  EXPECT_EQ(key.symbol, t.key.symbol);
+  EXPECT_EQ(key.text, t.key.text);
+  EXPECT_EQ(key.modifiers, t.key.modifiers);
+  EXPECT_EQ(key.release, t.key.release);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, Translation, ::testing::ValuesIn(kTranslations),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Typing : public ::testing::TestWithParam<Scenario> {};
 
@@ -98,8 +150,8 @@ const CharacterCase kCharacterCases[] = {
     // Just below U+F700 the character is ordinary text: the session ends
     // the word with it and consumes it.
     {"BelowTheFunctionKeyRangeIsTyped", key_down("\xef\x9b\xbf", 0), "কর\xef\x9b\xbf", ""},
-    // A C1 control goes to the session, which ends the word and declines it.
-    {"C1ControlGoesToTheSession", key_down("\xc2\x85", 0), "কর⟨\xc2\x85⟩", ""},
+    // A C1 control ends the word and goes on, as on every front end.
+    {"C1ControlEndsTheWord", key_down("\xc2\x85", 0), "কর⟨\xc2\x85⟩", ""},
     {"KeyUpIsDeclinedUntouched", platform::NSEvent(platform::NSEventTypeKeyUp, 0, "k", 40), "⟨k⟩",
      "কর"},
     {"FlagsChangedIsDeclinedUntouched",

@@ -1,0 +1,133 @@
+// The JavaScript face of the WebAssembly module: strings in and out of the C
+// functions of varnel.h and of the page's binding (converters, text tools,
+// the user store's text form). Loaded by the page and by the conversion
+// worker after varnel.js (which defines createVarnel).
+"use strict";
+
+const VarnelEncoding = { unicode: 0, bijoy: 1, proshika: 2 };
+
+class VarnelModule {
+  static async load() {
+    const module = await createVarnel({
+      locateFile: (name) => name,
+      print: () => {},
+      printErr: () => {},
+    });
+    return new VarnelModule(module);
+  }
+
+  constructor(module) {
+    this.m = module;
+    this.encoder = new TextEncoder();
+    this.decoder = new TextDecoder();
+    try {
+      module.FS.mkdir("/varnel");
+    } catch {
+      // made before
+    }
+  }
+
+  // Calls `fn` with the listed strings (or byte arrays) copied into the
+  // module's memory, freeing them afterwards.
+  withStrings(values, fn) {
+    const pointers = values.map((value) => {
+      const bytes = typeof value === "string" ? this.encoder.encode(value) : value;
+      const p = this.m._malloc(bytes.length + 1);
+      this.m.HEAPU8.set(bytes, p);
+      this.m.HEAPU8[p + bytes.length] = 0;
+      return [p, bytes.length];
+    });
+    try {
+      return fn(...pointers);
+    } finally {
+      for (const [p] of pointers) this.m._free(p);
+    }
+  }
+
+  // The binding's last answer as a string, or null.
+  text(pointer) {
+    if (!pointer) return null;
+    const size = this.m._web_result_size();
+    return this.decoder.decode(this.m.HEAPU8.subarray(pointer, pointer + size));
+  }
+
+  // The binding's last answer as a copy of its bytes, or null.
+  bytes(pointer) {
+    if (!pointer) return null;
+    const size = this.m._web_result_size();
+    return this.m.HEAPU8.slice(pointer, pointer + size);
+  }
+
+  // Text tools: each answers as `varnel` on the command line, or null where it
+  // refuses the input.
+  numberWords(text) { return this.withStrings([text], ([p]) => this.text(this.m._web_number_words(p))); }
+  taka(text) { return this.withStrings([text], ([p]) => this.text(this.m._web_taka(p))); }
+  date(text) { return this.withStrings([text], ([p]) => this.text(this.m._web_date(p))); }
+  clean(text) { return this.withStrings([text], ([p]) => this.text(this.m._web_clean(p))); }
+  howToType(word) { return this.withStrings([word], ([p]) => this.text(this.m._web_how_to_type(p))); }
+
+  // A conversion fed a piece at a time: feed() and finish() answer the
+  // converted bytes, or null once it failed (then error() tells why).
+  converter(from, to, legacyBytes) {
+    const stream = this.m._web_convert_new(VarnelEncoding[from], VarnelEncoding[to], legacyBytes ? 1 : 0);
+    const self = this;
+    return {
+      feed(bytes) {
+        return self.withStrings([bytes], ([p, n]) => self.bytes(self.m._web_convert_feed(stream, p, n)));
+      },
+      finish() { return self.bytes(self.m._web_convert_finish(stream)); },
+      error() {
+        const json = self.text(self.m._web_convert_error(stream));
+        return json ? JSON.parse(json) : null;
+      },
+      free() { self.m._web_convert_free(stream); },
+    };
+  }
+
+  // The user store file at `path` in the module's file system.
+  exportUser(path) { return this.withStrings([path], ([p]) => this.text(this.m._web_user_export(p))); }
+  importUser(path, text) {
+    return this.withStrings([path, text], ([p], [t]) => this.text(this.m._web_user_import(p, t)));
+  }
+
+  // The module's file system (the dictionary and the user store live there).
+  fs() { return this.m.FS; }
+
+  canType() { return typeof this.m._web_field_new === "function"; }
+
+  // A typing field: the front-end adapter's Field over one session. Each
+  // call answers a reaction {consumed, redraw, commit, preedit, rows,
+  // selected, numbered}.
+  field() {
+    const m = this.m;
+    const self = this;
+    const field = m._web_field_new();
+    const reaction = (p) => JSON.parse(m.UTF8ToString(p));
+    return {
+      key(key) {
+        return self.withStrings([key.text], ([t]) => reaction(m._web_field_key(field, key.symbol, t, key.modifiers)));
+      },
+      pick(index) { return reaction(m._web_field_pick(field, index)); },
+      move(forward) { return reaction(m._web_field_move(field, forward ? 1 : 0)); },
+      endWord() { return reaction(m._web_field_end_word(field)); },
+      // `settings`: switch names to values (the others at their defaults).
+      apply(settings, layout) {
+        return self.withStrings([JSON.stringify(settings), layout],
+          ([s], [l]) => reaction(m._web_field_apply(field, s, l)));
+      },
+      loadDictionary(path) {
+        return self.withStrings([path], ([p]) => m._varnel_session_load_dictionary(m._web_field_session(field), p) === 1);
+      },
+      openUserData(path) {
+        return self.withStrings([path], ([p]) => m._varnel_session_open_user_data(m._web_field_session(field), p) === 1);
+      },
+    };
+  }
+
+  // The adapter's switches: [{name, label, default}].
+  settingsSchema() { return JSON.parse(this.m.UTF8ToString(this.m._web_settings_schema())); }
+
+  version() { return this.m.UTF8ToString(this.m._varnel_version()); }
+}
+
+if (typeof self !== "undefined") self.VarnelModule = VarnelModule;
