@@ -14,6 +14,7 @@
 #include "common/utf8.hpp"
 #include "store/dictionary.hpp"
 #include "store/loose_table.hpp"
+#include "store/spelling_table.hpp"
 #include "store/sqlite.hpp"
 #include "store/text_rules.hpp"
 #include "store/word_form.hpp"
@@ -479,6 +480,8 @@ Status write_tables(const DictionarySources& sources, const ReadSources& read,
   std::vector<std::pair<std::string, std::int64_t>> indexed;
   indexed.reserve(read.frequencies->rows.size());
   for (const auto& [word, row] : read.frequencies->rows) indexed.emplace_back(word, row.count());
+  // And learns from them how Bengali words are spelled.
+  if (auto s = write_spelling_model(db, indexed); !s) return s;
   return write_loose_index(db, std::move(indexed));
 }
 
