@@ -416,13 +416,7 @@ std::optional<UserData> open_user(const UserOptions& options, bool writes) {
       }
     }
     // Reading never renames an older "user.db"; it reads it where it is.
-    const fs::path current = *folder / "user.sqlite";
-    const fs::path old = *folder / "user.db";
-    if (writes) {
-      path = user_db(*folder).string();
-    } else {
-      path = (!fs::exists(current, ec) && fs::exists(old, ec) ? old : current).string();
-    }
+    path = (writes ? user_db(*folder) : existing_user_db(*folder)).string();
   }
   std::error_code ec;
   const bool missing = !path.starts_with("file:") && !fs::exists(path, ec) && !ec;
@@ -434,6 +428,15 @@ std::optional<UserData> open_user(const UserOptions& options, bool writes) {
     if (fs::is_directory(path, ec)) why = "it is a folder";
     error("cannot open the user database " + path + ": " + why);
     return std::nullopt;
+  }
+  // A change is made only to a sound file: SQLite would take writes beside
+  // damaged pages, and a write may build on them.
+  if (writes) {
+    if (const Status sound = user->check_integrity(); !sound) {
+      error("nothing was changed in " + path + ": " + sound.error() +
+            " (varnel user check shows what SQLite finds)");
+      return std::nullopt;
+    }
   }
   return std::move(user).value();
 }
@@ -500,6 +503,16 @@ CLI::App* user_command(CLI::App& user, const std::shared_ptr<UserOptions>& optio
 // answer is never printed for a table that could not be read.
 int cannot_read(std::string_view table, const std::string& why) {
   error("cannot read " + std::string(table) + ": " + why);
+  return 1;
+}
+
+// Says how many rows of `list` were left out as no entry (exit status 1), or
+// gives 0 when none was.
+int unreadable(List list, std::int64_t rows) {
+  if (rows == 0) return 0;
+  error(std::to_string(rows) + " rows of " + std::string(list.table()) +
+        " were left out: their key or value is not text an entry can hold (not UTF-8, or with "
+        "a NUL byte)");
   return 1;
 }
 
@@ -571,13 +584,13 @@ void add_user(CLI::App& app, int& exit_code) {
                  const auto entries = u.read_all(list);
                  if (!entries) return cannot_read(list.table(), entries.error());
                  std::string out;
-                 for (const Entry& e : *entries) {
+                 for (const Entry& e : entries->entries) {
                    out += e.key;
                    if (list != List::Words) out += "\t" + e.value;
                    out += "\n";
                  }
                  print(out);
-                 return 0;
+                 return unreadable(list, entries->unreadable);
                });
   user_command(*user, options, exit_code, "count", "Print the number of entries", true, false,
                [](UserData& u, List list, const UserOptions&) {
@@ -601,12 +614,12 @@ void add_user(CLI::App& app, int& exit_code) {
                        return 1;
                      }
                      if (o.out.empty()) {
-                       print(*text);
-                       return 0;
+                       print(text->text);
+                       return unreadable(list, text->unreadable);
                      }
                      // The previous export stays whole until the new one is complete.
-                     const auto written = replace_file(o.out, *text);
-                     if (written) return 0;
+                     const auto written = replace_file(o.out, text->text);
+                     if (written) return unreadable(list, text->unreadable);
                      error(written.error());
                      return 1;
                    });
@@ -659,6 +672,17 @@ void add_user(CLI::App& app, int& exit_code) {
                      return 1;
                    });
   learn->add_option("word", options->key, "Bengali word")->required();
+  user_command(*user, options, exit_code, "check",
+               "Ask SQLite whether the store is sound: prints ok, or what it finds (exit 1)", false,
+               false, [](UserData& u, List, const UserOptions&) {
+                 const Status sound = u.check_integrity();
+                 if (!sound) {
+                   error(sound.error());
+                   return 1;
+                 }
+                 print("ok\n");
+                 return 0;
+               });
   auto* next = user_command(*user, options, exit_code, "next",
                             "Print the words recorded after WORD, most used first", false, false,
                             [](UserData& u, List, const UserOptions& o) {

@@ -81,18 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!counts) ::abort();  // a fresh store on a RAM folder has no reason to fail
     if (counts->added != 0 && first.count(list) == 0) ::abort();
     const auto exported = first.export_list(list);
-    if (!exported) ::abort();
-    const auto again = second.import_list(list, *exported);
+    if (!exported || exported->unreadable != 0) ::abort();
+    const auto again = second.import_list(list, exported->text);
     if (!again || again->rejected != 0) {
       std::fprintf(stderr, "export of %s rejected on import:\n%s\n", list.table().data(),
-                   exported->c_str());
+                   exported->text.c_str());
       ::abort();
     }
     std::map<std::string, std::string> back;
     for (const auto& entry : second.all(list)) back[entry.key] = entry.value;
     if (back != carried(list, first)) {
       std::fprintf(stderr, "round trip of %s lost entries:\n%s\n", list.table().data(),
-                   exported->c_str());
+                   exported->text.c_str());
       ::abort();
     }
   }

@@ -28,15 +28,16 @@ sqlite3_stmt* Database::prepared(std::string_view sql) {
   const int rc = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
   StatementPtr statement(raw);
+  note(rc);
   if (rc != SQLITE_OK || !statement) return nullptr;
   cache_.push_back(Cached{std::string(sql), std::move(statement)});
   return cache_.back().statement.get();
 }
 
 Status Database::exec(const char* sql) {
-  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return fail(error_text());
-  }
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  note(rc);
+  if (rc != SQLITE_OK) return fail(error_text());
   return success();
 }
 
@@ -58,7 +59,12 @@ bool Query::bind(int index, std::int64_t value) {
   return statement_ && sqlite3_bind_int64(statement_, index, value) == SQLITE_OK;
 }
 
-int Query::step() { return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE; }
+int Query::step() {
+  if (!statement_) return SQLITE_MISUSE;
+  const int rc = sqlite3_step(statement_);
+  db_->note(rc);
+  return rc;
+}
 
 std::optional<std::string_view> Query::text(int index) const {
   if (sqlite3_column_type(statement_, index) != SQLITE_TEXT) return std::nullopt;

@@ -53,6 +53,15 @@ class Database {
   // The message of the connection's most recent failure.
   std::string error_text() const;
 
+  // True once a statement or batch on this connection failed because the
+  // file is damaged (SQLITE_CORRUPT or SQLITE_NOTADB).
+  bool damaged() const { return damaged_; }
+  // Records the outcome `rc` of a call on this connection.
+  void note(int rc) {
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) damaged_ = true;
+  }
+
  private:
   explicit Database(ConnectionPtr db) : db_(std::move(db)) {}
 
@@ -62,6 +71,7 @@ class Database {
   };
   ConnectionPtr db_;
   std::vector<Cached> cache_;  // declared after db_, so destroyed first
+  bool damaged_ = false;
 };
 
 // A cached statement in use for one query. Binds parameters, steps through
@@ -70,7 +80,7 @@ class Database {
 // outlive the Query.
 class Query {
  public:
-  Query(Database& db, std::string_view sql) : statement_(db.prepared(sql)) {}
+  Query(Database& db, std::string_view sql) : db_(&db), statement_(db.prepared(sql)) {}
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
@@ -81,7 +91,8 @@ class Query {
   bool bind(int index, std::string_view text);
   bool bind(int index, std::int64_t value);
 
-  // SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when unprepared).
+  // SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when unprepared);
+  // the connection notes a damaged file.
   int step();
 
   // Column `index` of the current row when it is stored as TEXT and is valid
@@ -91,6 +102,7 @@ class Query {
   std::optional<std::int64_t> integer(int index) const;
 
  private:
+  Database* db_;
   sqlite3_stmt* statement_;
 };
 

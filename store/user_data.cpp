@@ -1,8 +1,13 @@
 #include "store/user_data.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -29,11 +34,16 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS pairs (prev TEXT NOT NULL, next TEXT NOT NULL, "
     "uses INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY (prev, next)) WITHOUT ROWID;";
 
+// One more use counts from a stored value within kMaxUses; anything else a
+// damaged or hostile file holds (below 1, not an integer) counts as none.
+static_assert(kMaxUses == 1'000'000'000);
 constexpr std::string_view kLearn =
-    "INSERT INTO learned (key, uses, last) VALUES (?1, 1, ?2) "
-    "ON CONFLICT(key) DO UPDATE SET uses = uses + 1, last = ?2";
+    "INSERT INTO learned (key, uses, last) VALUES (?1, 1, ?2) ON CONFLICT(key) DO UPDATE SET "
+    "uses = CASE WHEN typeof(uses) = 'integer' AND uses > 0 THEN min(uses, 999999999) + 1 "
+    "ELSE 1 END, last = ?2";
 constexpr std::string_view kLearnAgain =
-    "UPDATE learned SET uses = uses + 1, last = ?2 WHERE key = ?1";
+    "UPDATE learned SET uses = CASE WHEN typeof(uses) = 'integer' AND uses > 0 THEN "
+    "min(uses, 999999999) + 1 ELSE 1 END, last = ?2 WHERE key = ?1";
 constexpr std::string_view kLearnedCount = "SELECT count(*) FROM learned";
 constexpr std::string_view kRangeWords =
     "SELECT key FROM words WHERE key >= ?1 AND key < ?2 ORDER BY key LIMIT ?3";
@@ -48,7 +58,11 @@ constexpr std::int64_t kApplicationId = 0x56524E55;
 constexpr const char* kMark = "PRAGMA application_id = 1448234581";
 static_assert(kApplicationId == 1448234581);
 
-constexpr std::string_view kTables = "SELECT name FROM sqlite_master WHERE type = 'table'";
+// Everything in the schema but the indexes SQLite makes itself for a
+// table's keys (a store's tables are checked by their columns).
+constexpr std::string_view kSchemaObjects =
+    "SELECT type, name FROM sqlite_master "
+    "WHERE NOT (type = 'index' AND substr(name, 1, 17) = 'sqlite_autoindex_')";
 constexpr std::string_view kColumns = "SELECT name FROM pragma_table_info(?1) ORDER BY cid";
 
 // The tables of a store and their columns, as the schema above creates them.
@@ -60,10 +74,10 @@ constexpr std::pair<std::string_view, std::string_view> kStoreTables[] = {
 
 enum class Kind { Empty, Marked, Store, Foreign };
 
-// What the file holds, read without writing: a marked store, an empty file,
-// an unmarked file whose tables are all a store's (a store from before the
-// mark), or anything else. A file that is not a database (or cannot be read)
-// fails with SQLite's own message.
+// What the file holds, read without writing: a marked store, an empty file
+// (no schema at all), an unmarked file whose schema is only a store's tables
+// (a store from before the mark), or anything else. A file that is not a database (or cannot be
+// read) fails with SQLite's own message.
 Result<Kind> inspect(sqlite::Database& db) {
   sqlite::Query id(db, "PRAGMA application_id");
   const int rc = id.step();
@@ -74,9 +88,13 @@ Result<Kind> inspect(sqlite::Database& db) {
 
   std::vector<std::string> tables;
   {
-    sqlite::Query query(db, kTables);
+    // Only tables: a view, trigger or index of its own is no part of a store.
+    sqlite::Query query(db, kSchemaObjects);
     int step;
-    while ((step = query.step()) == SQLITE_ROW) tables.emplace_back(query.text(0).value_or(""));
+    while ((step = query.step()) == SQLITE_ROW) {
+      if (query.text(0) != "table") return Kind::Foreign;
+      tables.emplace_back(query.text(1).value_or(""));
+    }
     if (step != SQLITE_DONE) return fail(db.error_text());
   }
   if (tables.empty()) return Kind::Empty;
@@ -98,78 +116,13 @@ Result<Kind> inspect(sqlite::Database& db) {
   return Kind::Store;
 }
 
-}  // namespace
-
-std::int64_t now() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-  return seconds < 0 ? 0 : static_cast<std::int64_t>(seconds);
+// A file name, not an SQLite URI nor an in-memory database.
+bool plain_path(std::string_view path) {
+  return !path.empty() && !path.starts_with("file:") && path != ":memory:";
 }
 
-std::filesystem::path user_db(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  const fs::path current = folder / "user.sqlite";
-  const fs::path old = folder / "user.db";
-  std::error_code ec;
-  if (fs::exists(current, ec)) return current;
-  if (!fs::exists(old, ec)) return current;
-  fs::rename(old, current, ec);
-  if (ec) return old;
-  for (const char* suffix : {"-wal", "-shm"}) {
-    fs::rename(folder / (std::string("user.db") + suffix),
-               folder / (std::string("user.sqlite") + suffix), ec);
-  }
-  return current;
-}
-
-Result<UserData> UserData::open(std::string_view path) {
-  auto opened = sqlite::Database::open(
-      path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
-  if (!opened) return fail(opened.error());
-  sqlite::Database db = std::move(opened).value();
-  // SQLite falls back to reading when the file cannot be written; the store
-  // must be writable, so say so now instead of failing every write later.
-  if (sqlite3_db_readonly(db.handle(), "main") == 1) return fail(sqlite3_errstr(SQLITE_READONLY));
-  // Wait for another process that is creating or checkpointing the file
-  // already while the schema batch switches the journal mode.
-  sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-  // Nothing is written before the file is known to be a store (or empty):
-  // the journal mode alone would make another program's file unreadable to
-  // a reader that cannot write.
-  const auto kind = inspect(db);
-  if (!kind) return fail(kind.error());
-  if (*kind == Kind::Foreign) return fail(kNotAStore);
-  if (auto status = db.exec(kSchema); !status) return fail(status.error());
-  // The mark only saves the next open from reading the tables: a store that
-  // cannot be marked now (another writer holds the lock past the timeout) is
-  // still recognised by its tables.
-  if (*kind != Kind::Marked) (void)db.exec(kMark);
-  // In WAL mode a commit then writes the log without waiting for the disk:
-  // the file stays consistent after a crash, a learned word costs no fsync on
-  // the key that ends it, and a process that learns continuously no longer
-  // holds the write lock long enough to starve another past its busy timeout.
-  if (auto status = db.exec("PRAGMA synchronous = NORMAL"); !status) {
-    return fail(status.error());
-  }
-  return UserData(std::move(db));
-}
-
-Result<UserData> UserData::open_reading(std::string_view path) {
-  auto opened =
-      sqlite::Database::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
-  if (!opened) return fail(opened.error());
-  sqlite::Database db = std::move(opened).value();
-  sqlite3_busy_timeout(db.handle(), kReadOnlyBusyTimeoutMs);
-  const auto kind = inspect(db);
-  if (!kind) return fail(kind.error());
-  if (*kind == Kind::Foreign) return fail(kNotAStore);
-  return UserData(std::move(db));
-}
-
-namespace {
-
-// `path` as an SQLite URI that reads the file as it is, without the WAL
-// index it cannot create in a folder it cannot write.
+// `path` as an SQLite URI that reads the file as it is: no lock, no "-wal"
+// or "-shm" beside it, and the file's log (if any) unread.
 std::string immutable_uri(std::string_view path) {
   std::string uri = "file:";
   for (const char c : path) {
@@ -186,15 +139,190 @@ std::string immutable_uri(std::string_view path) {
   return uri + "?immutable=1";
 }
 
+// Whether the write-ahead log beside the file holds changes: without them
+// the file alone is the whole database.
+bool log_has_changes(const std::string& path) {
+  struct stat log {};
+  return ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+}
+
+// What the existing file is, read without changing anything: the log, when
+// it holds changes, through a read-only connection (which never checkpoints
+// or removes it); else the file as it is, which makes no side files.
+Result<Kind> inspect_file(const std::string& path) {
+  auto opened =
+      sqlite::Database::open(log_has_changes(path) ? path : immutable_uri(path),
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  if (!opened) return fail(ErrorCode::Database, opened.error());
+  sqlite3_busy_timeout(opened->handle(), kReadOnlyBusyTimeoutMs);
+  return inspect(*opened);
+}
+
+bool is_store_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const auto kind = inspect_file(path.string());
+  return kind && (*kind == Kind::Marked || *kind == Kind::Store);
+}
+
+// A connection that could only read a store in WAL mode made its "-wal" and
+// "-shm" as SQLite does, with the store's permissions of the time: read-only,
+// they keep every writer out once the store is writable again. Their owner
+// makes them writable as the store now is; one that stays read-only is the
+// reason the store cannot be written.
+Status writable_side_files(const std::string& path) {
+  struct stat store {};
+  if (::stat(path.c_str(), &store) != 0 || ::access(path.c_str(), W_OK) != 0) return success();
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = path + suffix;
+    struct stat st {};
+    if (::lstat(side.c_str(), &st) != 0 || ::access(side.c_str(), W_OK) == 0) continue;
+    const int denied = errno;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::chmod(side.c_str(), store.st_mode & 0777) == 0 && ::access(side.c_str(), W_OK) == 0) {
+      continue;
+    }
+    return fail(ErrorCode::Io, "cannot write " + side + " (" + std::strerror(denied) +
+                                   "), which another program or user left beside the store; "
+                                   "remove it while nothing has the store open");
+  }
+  return success();
+}
+
+// The reason a write to a damaged store is refused.
+constexpr const char* kDamaged =
+    "the user store is damaged (SQLite finds it malformed); nothing more is written to it";
+
 }  // namespace
 
+std::int64_t now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return seconds < 0 ? 0 : static_cast<std::int64_t>(seconds);
+}
+
+std::filesystem::path user_db(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path current = folder / "user.sqlite";
+  const fs::path old = folder / "user.db";
+  std::error_code ec;
+  if (fs::exists(current, ec)) return current;
+  // Only a Varnel store takes the new name; another program's "user.db"
+  // stays as it is.
+  if (!is_store_file(old)) return current;
+  fs::rename(old, current, ec);
+  if (ec) return old;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::rename(folder / (std::string("user.db") + suffix),
+               folder / (std::string("user.sqlite") + suffix), ec);
+  }
+  return current;
+}
+
+std::filesystem::path existing_user_db(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path current = folder / "user.sqlite";
+  const fs::path old = folder / "user.db";
+  std::error_code ec;
+  if (fs::exists(current, ec) || !is_store_file(old)) return current;
+  return old;
+}
+
+Result<UserData> UserData::open(std::string_view path) {
+  if (plain_path(path)) {
+    const std::string file(path);
+    // Another program's file is refused before a connection that may write
+    // touches it; a file that cannot be inspected so is left to the checks
+    // below, which say why.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0) {
+      const auto kind = inspect_file(file);
+      if (kind && *kind == Kind::Foreign) return fail(ErrorCode::Unsupported, kNotAStore);
+    }
+    if (auto side = writable_side_files(file); !side) return side.failure();
+  }
+  auto opened = sqlite::Database::open(
+      path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  if (!opened) return fail(ErrorCode::Database, opened.error());
+  sqlite::Database db = std::move(opened).value();
+  // SQLite falls back to reading when the file cannot be written; the store
+  // must be writable, so say so now instead of failing every write later.
+  if (sqlite3_db_readonly(db.handle(), "main") == 1) {
+    return fail(ErrorCode::Database, sqlite3_errstr(SQLITE_READONLY));
+  }
+  // Until the file is known to be a store, closing this connection must not
+  // checkpoint another program's log into its file and remove the log.
+  sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Wait for another process that is creating or checkpointing the file
+  // already while the schema batch switches the journal mode.
+  sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+  // Nothing is written before the file is known to be a store (or empty):
+  // the journal mode alone would make another program's file unreadable to
+  // a reader that cannot write.
+  const auto kind = inspect(db);
+  if (!kind) return fail(ErrorCode::Database, kind.error());
+  if (*kind == Kind::Foreign) return fail(ErrorCode::Unsupported, kNotAStore);
+  sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (auto status = db.exec(kSchema); !status) return fail(ErrorCode::Database, status.error());
+  // The mark only saves the next open from reading the tables: a store that
+  // cannot be marked now (another writer holds the lock past the timeout) is
+  // still recognised by its tables.
+  if (*kind != Kind::Marked) (void)db.exec(kMark);
+  // In WAL mode a commit then writes the log without waiting for the disk:
+  // the file stays consistent after a crash, a learned word costs no fsync on
+  // the key that ends it, and a process that learns continuously no longer
+  // holds the write lock long enough to starve another past its busy timeout.
+  if (auto status = db.exec("PRAGMA synchronous = NORMAL"); !status) {
+    return fail(ErrorCode::Database, status.error());
+  }
+  return UserData(std::move(db));
+}
+
+Result<UserData> UserData::open_reading(std::string_view path) {
+  auto opened =
+      sqlite::Database::open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  if (!opened) return fail(ErrorCode::Database, opened.error());
+  sqlite::Database db = std::move(opened).value();
+  sqlite3_busy_timeout(db.handle(), kReadOnlyBusyTimeoutMs);
+  const auto kind = inspect(db);
+  if (!kind) return fail(ErrorCode::Database, kind.error());
+  if (*kind == Kind::Foreign) return fail(ErrorCode::Unsupported, kNotAStore);
+  return UserData(std::move(db));
+}
+
 Result<UserData> UserData::open_read_only(std::string_view path) {
+  if (plain_path(path)) {
+    const std::string file(path);
+    // A store this process cannot write is read as it is when its log holds
+    // nothing: a read-only connection would leave a "-wal" and "-shm" as
+    // read-only as the store, which keep every writer out once the store is
+    // writable again.
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0 &&
+        !log_has_changes(file)) {
+      return open_reading(immutable_uri(file));
+    }
+  }
   auto opened = open_reading(path);
-  if (opened || path.starts_with("file:")) return opened;
+  if (opened || opened.code() == ErrorCode::Unsupported || !plain_path(path)) return opened;
   // A store in WAL mode needs its "-shm" file, which a read-only folder
   // cannot hold; nothing can write the store there, so read it as it is.
   if (auto again = open_reading(immutable_uri(path))) return again;
   return opened;
+}
+
+Status UserData::check_integrity() const {
+  sqlite::Query query(db_, "PRAGMA quick_check(1)");
+  const int rc = query.step();
+  if (rc != SQLITE_ROW) return fail(ErrorCode::Database, db_.error_text());
+  const std::string first(query.text(0).value_or(""));
+  if (first == "ok") return success();
+  db_.note(SQLITE_CORRUPT);
+  return fail(ErrorCode::Database, kDamaged + std::string(": ") + first);
+}
+
+Status UserData::writable() const {
+  if (db_.damaged()) return fail(ErrorCode::Database, kDamaged);
+  return success();
 }
 
 Status UserData::learn_word(std::string_view word) {
@@ -207,8 +335,10 @@ Status UserData::learn_word(std::string_view word) {
   }
   if (!letter) return fail("word");
   const std::int64_t at = now();
+  const bool full = learned_count() >= kLearnedCapacity;
+  if (auto ok = writable(); !ok) return ok;
   // A full list still counts the uses of the words it holds.
-  if (learned_count() >= kLearnedCapacity) {
+  if (full) {
     sqlite::Query update(db_, kLearnAgain);
     if (!update || !update.bind(1, word) || !update.bind(2, at) || update.step() != SQLITE_DONE) {
       return fail(db_.error_text());
@@ -270,13 +400,16 @@ std::vector<UserData::History> UserData::history_of(std::string_view previous,
     }
     while (query.step() == SQLITE_ROW) {
       const auto which = query.integer(0);
-      const auto count = query.integer(1);
-      if (!which || !count || *which < 0) continue;
+      if (!which || *which < 0) continue;
+      // A stored count is read within 0 and kMaxUses: a negative one would
+      // make a score that is not a number.
+      const std::int64_t count =
+          std::clamp<std::int64_t>(query.integer(1).value_or(0), 0, kMaxUses);
       const auto i = static_cast<std::size_t>(*which);
       if (i < n) {
-        out[at + i].uses = *count;
+        out[at + i].uses = count;
       } else if (i >= kBatch && i - kBatch < n) {
-        out[at + i - kBatch].pair_uses = *count;
+        out[at + i - kBatch].pair_uses = count;
       }
     }
   }

@@ -7,7 +7,10 @@
 // clearing, importing, learning through `learn_word`) reports its failure
 // with SQLite's reason; the queries the typing path makes on every key
 // (counts, prefix lookups, `learn`) swallow database errors and answer
-// false, 0, an empty list or no value.
+// false, 0, an empty list or no value. Once SQLite has reported the file
+// damaged, every change is refused with that reason. Values read from the
+// file are not trusted: counts are kept within bounds and rows that are not
+// text are left out and counted.
 #pragma once
 
 #include <cstddef>
@@ -32,21 +35,44 @@ struct Entry {
   std::int64_t added = 0;  // seconds since the Unix epoch
 };
 
+// The entries of a list as stored, and how many rows were left out because
+// their key or value is not text an entry can hold (not text, not valid
+// UTF-8, or with a NUL): only a damaged or hostile file has such rows.
+struct Entries {
+  std::vector<Entry> entries;
+  std::int64_t unreadable = 0;
+};
+
+// A list as text (`export_list`), and the rows left out as in Entries.
+struct ListText {
+  std::string text;
+  std::int64_t unreadable = 0;
+};
+
 inline constexpr std::int64_t kLearnedCapacity = 50'000;
 inline constexpr std::int64_t kPairsCapacity = 200'000;
+// The most uses a learned word or pair counts. A stored count is read within
+// 0 and this, and learning counts on from there: a damaged or hostile file
+// can give no negative, wrapping or unbounded count.
+inline constexpr std::int64_t kMaxUses = 1'000'000'000;
 
 // The error of `UserData::open` for a file that is some other program's
-// database.
+// database (ErrorCode::Unsupported).
 inline constexpr const char* kNotAStore =
     "not a Varnel user store (it holds other tables); it was left unchanged";
 
 // The store's clock: whole seconds since the Unix epoch, 0 before it.
 std::int64_t now();
 
-// The database path in `folder`: "user.sqlite". An older "user.db" (with its
-// "-wal" and "-shm" companions) is renamed to that name when "user.sqlite"
-// does not exist yet; if that rename fails the old path is returned.
+// The database path in `folder`: "user.sqlite". An older "user.db" that is a
+// Varnel store (as `open` tells, read without changing anything) is renamed
+// to that name, with its "-wal" and "-shm" companions, when "user.sqlite"
+// does not exist yet; if that rename fails the old path is returned. Any
+// other "user.db" is another program's and stays as it is.
 std::filesystem::path user_db(const std::filesystem::path& folder);
+// The same path for a reader, which renames nothing: an older "user.db" that
+// is a store where "user.sqlite" does not exist yet.
+std::filesystem::path existing_user_db(const std::filesystem::path& folder);
 
 // One open user database. Movable, never copied; used by one thread at a
 // time. Every statement stays prepared on the connection.
@@ -55,13 +81,22 @@ class UserData {
   // Opens or creates the file (SQLite URI names accepted), switches it to WAL
   // mode, creates the six tables that are missing and marks the file as a
   // store. Fails with SQLite's message, also when the file can only be read,
-  // and with kNotAStore (changing nothing) when the file holds tables that
-  // are not a store's. A file without the mark whose tables are all a
-  // store's (written before stores were marked) is a store.
+  // and with kNotAStore when the file holds anything but a store's tables
+  // (views included). Such a file is inspected read-only first and left
+  // exactly as it was, its write-ahead log too (never checkpointed or
+  // removed). A file without the mark whose tables are all a store's
+  // (written before stores were marked) is a store. A "-wal" or "-shm" that
+  // a reader left read-only is made writable again when this process owns
+  // it; else the open fails saying which file is in the way.
   static Result<UserData> open(std::string_view path);
   // Opens an existing store for reading: writes nothing, creates nothing.
-  // Fails as `open` does for a file that is not a store.
+  // Fails as `open` does for a file that is not a store. A store this
+  // process cannot write is read without making side files.
   static Result<UserData> open_read_only(std::string_view path);
+
+  // Asks SQLite whether the whole file is sound (PRAGMA quick_check): a
+  // damaged store fails with what SQLite found first. Reads every page.
+  Status check_integrity() const;
 
   // Records one use of a committed word: 2 to 40 Bengali characters, not only
   // digits. A new word needs room: `learned` holds at most 50,000 words, while
@@ -107,16 +142,17 @@ class UserData {
   // The reads above for a caller that must tell an empty answer from a failed
   // one (`varnel user`): SQLite's message when the database cannot be read.
   Result<std::optional<std::string>> read_value(List list, std::string_view key) const;
-  Result<std::vector<Entry>> read_all(List list) const;
+  Result<Entries> read_all(List list) const;
   Result<std::int64_t> read_count(List list) const;
   Result<std::vector<std::string>> read_learned() const;
   Result<std::vector<std::string>> read_next_words(std::string_view previous,
                                                    std::int64_t limit) const;
 
   // The list as text, one entry a line after a header line; line feeds in
-  // values are written as spaces. Fails with SQLite's message when the list
-  // cannot be read to its end.
-  Result<std::string> export_list(List list) const;
+  // values are written as spaces, rows no entry can be made of are left out
+  // and counted. Fails with SQLite's message when the list cannot be read to
+  // its end.
+  Result<ListText> export_list(List list) const;
   // Adds every entry line of `text` in one transaction, which takes the write
   // lock before the first entry (waiting up to the busy timeout). Comment
   // lines ("#", and "//" for Choices), blank lines and leading byte-order
@@ -129,6 +165,9 @@ class UserData {
  private:
   explicit UserData(sqlite::Database db) : db_(std::move(db)) {}
   static Result<UserData> open_reading(std::string_view path);
+  // Fails once SQLite has found the file damaged (any query, or `check_integrity`):
+  // every change is refused from then on, so none builds on broken pages.
+  Status writable() const;
 
   mutable sqlite::Database db_;  // its statement cache fills on use
 };

@@ -1,4 +1,5 @@
 // Editing, exchanging and forgetting the contents of a user database.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -44,11 +45,14 @@ constexpr std::string_view kLearned = "SELECT key FROM learned ORDER BY uses DES
 constexpr std::string_view kForgetLearned = "DELETE FROM learned";
 constexpr std::string_view kForgetPairs = "DELETE FROM pairs";
 constexpr std::string_view kCountPairs = "SELECT count(*) FROM pairs";
+// One more use as for `learned` (user_data.cpp): within kMaxUses.
 constexpr std::string_view kLearnPair =
-    "INSERT INTO pairs (prev, next, uses, last) VALUES (?1, ?2, 1, ?3) "
-    "ON CONFLICT(prev, next) DO UPDATE SET uses = uses + 1, last = ?3";
+    "INSERT INTO pairs (prev, next, uses, last) VALUES (?1, ?2, 1, ?3) ON CONFLICT(prev, next) "
+    "DO UPDATE SET uses = CASE WHEN typeof(uses) = 'integer' AND uses > 0 THEN "
+    "min(uses, 999999999) + 1 ELSE 1 END, last = ?3";
 constexpr std::string_view kLearnPairAgain =
-    "UPDATE pairs SET uses = uses + 1, last = ?3 WHERE prev = ?1 AND next = ?2";
+    "UPDATE pairs SET uses = CASE WHEN typeof(uses) = 'integer' AND uses > 0 THEN "
+    "min(uses, 999999999) + 1 ELSE 1 END, last = ?3 WHERE prev = ?1 AND next = ?2";
 constexpr std::string_view kNextWords =
     "SELECT next FROM pairs WHERE prev = ?1 ORDER BY uses DESC, last DESC LIMIT ?2";
 
@@ -85,6 +89,14 @@ Result<std::vector<std::string>> words_of(sqlite::Database& db, sqlite::Query& q
   }
   if (rc != SQLITE_DONE) return fail(db.error_text());
   return words;
+}
+
+// Column `index` when it is text an entry can hold: valid UTF-8 without a
+// NUL (which would end the line for most readers of a list).
+std::optional<std::string_view> readable_text(const sqlite::Query& query, int index) {
+  const auto text = query.text(index);
+  if (!text || text->find('\0') != std::string_view::npos) return std::nullopt;
+  return text;
 }
 
 // Rolls back the transaction after `error` and gives that error (ROLLBACK
@@ -130,6 +142,7 @@ Status UserData::add(List list, std::string_view key, std::string_view value) {
     if (!has) return fail(has.error());
     if (!*has) return fail("full");
   }
+  if (auto ok = writable(); !ok) return ok;
   sqlite::Query query(db_, list_statement(kAdd, list));
   if (!query || !query.bind(1, k) || !query.bind(2, v) || !query.bind(3, now()) ||
       query.step() != SQLITE_DONE) {
@@ -155,23 +168,27 @@ std::optional<std::string> UserData::get(List list, std::string_view key) const 
 }
 
 Status UserData::remove(List list, std::string_view key) {
+  if (auto ok = writable(); !ok) return ok;
   sqlite::Query query(db_, list_statement(kRemove, list));
   if (!query || !query.bind(1, key) || query.step() != SQLITE_DONE) return fail(db_.error_text());
   if (sqlite3_changes(db_.handle()) == 0) return fail("absent");
   return success();
 }
 
-Result<std::vector<Entry>> UserData::read_all(List list) const {
-  std::vector<Entry> entries;
+Result<Entries> UserData::read_all(List list) const {
+  Entries entries;
   sqlite::Query query(db_, list_statement(kAll, list));
   if (!query) return fail(db_.error_text());
   int rc;
   while ((rc = query.step()) == SQLITE_ROW) {
-    const auto key = query.text(0);
-    const auto value = query.text(1);
-    const auto added = query.integer(2);
-    if (key && value && added)
-      entries.push_back(Entry{std::string(*key), std::string(*value), *added});
+    const auto key = readable_text(query, 0);
+    const auto value = readable_text(query, 1);
+    if (!key || !value) {
+      ++entries.unreadable;
+      continue;
+    }
+    entries.entries.push_back(Entry{std::string(*key), std::string(*value),
+                                    std::max<std::int64_t>(query.integer(2).value_or(0), 0)});
   }
   if (rc != SQLITE_DONE) return fail(db_.error_text());
   return entries;
@@ -179,7 +196,7 @@ Result<std::vector<Entry>> UserData::read_all(List list) const {
 
 std::vector<Entry> UserData::all(List list) const {
   auto entries = read_all(list);
-  return entries ? std::move(*entries) : std::vector<Entry>();
+  return entries ? std::move(entries->entries) : std::vector<Entry>();
 }
 
 Result<std::int64_t> UserData::read_count(List list) const {
@@ -191,7 +208,10 @@ std::int64_t UserData::count(List list) const {
   return n ? *n : 0;
 }
 
-Status UserData::clear(List list) { return run(db_, list_statement(kClear, list)); }
+Status UserData::clear(List list) {
+  if (auto ok = writable(); !ok) return ok;
+  return run(db_, list_statement(kClear, list));
+}
 
 Result<std::vector<std::string>> UserData::read_learned() const {
   sqlite::Query query(db_, kLearned);
@@ -204,6 +224,7 @@ std::vector<std::string> UserData::learned() const {
 }
 
 Status UserData::forget_learned() {
+  if (auto ok = writable(); !ok) return ok;
   if (auto begun = db_.exec("BEGIN IMMEDIATE"); !begun) return begun;
   for (const std::string_view sql : {kForgetLearned, kForgetPairs}) {
     if (auto done = run(db_, sql); !done) return abandon(db_, done.error());
@@ -215,6 +236,7 @@ Status UserData::forget_learned() {
 bool UserData::learn_pair(std::string_view previous, std::string_view next) {
   if (previous == next) return false;
   const bool full = sqlite::single_integer(db_, kCountPairs) >= kPairsCapacity;
+  if (!writable()) return false;
   // A full table still counts the uses of the pairs it holds.
   sqlite::Query query(db_, full ? kLearnPairAgain : kLearnPair);
   return query && query.bind(1, previous) && query.bind(2, next) && query.bind(3, now()) &&
@@ -233,15 +255,19 @@ std::vector<std::string> UserData::next_words(std::string_view previous, std::in
   return words ? std::move(*words) : std::vector<std::string>();
 }
 
-Result<std::string> UserData::export_list(List list) const {
-  std::string text(header(list));
+Result<ListText> UserData::export_list(List list) const {
+  ListText out{std::string(header(list))};
+  std::string& text = out.text;
   sqlite::Query query(db_, list_statement(kAll, list));
   if (!query) return fail(db_.error_text());
   int rc;
   while ((rc = query.step()) == SQLITE_ROW) {
-    const auto key = query.text(0);
-    const auto value = query.text(1);
-    if (!key || !value) continue;  // not text: never written by this store
+    const auto key = readable_text(query, 0);
+    const auto value = readable_text(query, 1);
+    if (!key || !value) {
+      ++out.unreadable;
+      continue;
+    }
     text += *key;
     if (list != List::Words) {
       text += '\t';
@@ -250,7 +276,7 @@ Result<std::string> UserData::export_list(List list) const {
     text += '\n';
   }
   if (rc != SQLITE_DONE) return fail(db_.error_text());
-  return text;
+  return out;
 }
 
 Result<ImportCounts> UserData::import_list(List list, std::string_view text) {
@@ -288,6 +314,7 @@ Result<ImportCounts> UserData::import_list(List list, std::string_view text) {
     }
   }
   if (entries.empty()) return counts;
+  if (auto ok = writable(); !ok) return ok.failure();
 
   // IMMEDIATE: the lock is taken now, waiting for another writer up to the
   // busy timeout; a deferred transaction would fail at its first insert

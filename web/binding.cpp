@@ -155,8 +155,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_user_export(const char* path) {
   auto learned = store->read_learned();
   if (!text || !own || !learned) return nullptr;
   std::set<std::string> listed;
-  for (const auto& entry : *own) listed.insert(entry.key);
-  std::string out = std::move(*text);
+  for (const auto& entry : own->entries) listed.insert(entry.key);
+  std::string out = std::move(text->text);
   if (!out.empty() && out.back() != '\n') out += '\n';
   for (const auto& word : *learned) {
     if (varnel::check(varnel::List::Words, word, "") && listed.insert(word).second) {

@@ -162,6 +162,20 @@ head -c 4096 /dev/zero | tr '\0' 'Z' | dd of="$dmg" bs=4096 seek=5 conv=notrunc 
 expect "learned from a damaged table" 1 "cannot read learned: database disk image is malformed" \
   "$varnel" user --db "$dmg" learned
 expect "list of a sound table beside it" 0 "" "$varnel" user --db "$dmg" list words
+# No change goes ahead on a damaged store, not even to a sound table.
+expect "add to a damaged store" 1 "the user store is damaged" "$varnel" user --db "$dmg" add words "তুমি"
+expect "check a damaged store" 1 "damaged" "$varnel" user --db "$dmg" check
+expect "check a sound store" 0 "" "$varnel" user --db "$db" check
+
+# Another program's user.db in the folder stays where and as it is; the
+# store is made beside it.
+mkdir "$work/other"
+python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.execute("CREATE TABLE accounts (name TEXT)"); c.commit()' "$work/other/user.db"
+before="$(md5sum < "$work/other/user.db")"
+expect "user --folder with a foreign user.db" 0 "" "$varnel" user --folder "$work/other" add words "আমি"
+if [ "$(md5sum < "$work/other/user.db")" == "$before" ] &&
+   [ "$("$varnel" user --folder "$work/other" list words)" == "আমি" ]; then pass; else
+  fail "a foreign user.db was taken: $(ls "$work/other")"; fi
 
 "$varnel" user --db "$db" export words -o "$work/backup.txt" || fail "export"
 ln -s backup.txt "$work/backup-link.txt"
@@ -194,6 +208,35 @@ if mount -t tmpfs -o size=256k tmpfs "$mnt" 2>/dev/null; then
   umount "$mnt"
 else
   echo "skipped: cannot mount a tmpfs here (needs root) for the full-disk and read-only checks"
+fi
+
+# Reading a store its owner made read-only leaves nothing that keeps the owner
+# from writing once it is writable again; side files an older reader left
+# read-only are made writable by their owner. Run as another user: root
+# writes whatever the modes say.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+  chmod 711 "$work"
+  ro="$work/ro"
+  mkdir "$ro" && chown 65534:65534 "$ro"
+  as_nobody "$varnel" user --db "$ro/user.sqlite" learn "আমি" || fail "learn as nobody"
+  chmod 444 "$ro/user.sqlite"
+  expect "read a read-only store" 0 "" as_nobody "$varnel" user --db "$ro/user.sqlite" learned
+  chmod 644 "$ro/user.sqlite"
+  expect "learn once it is writable again" 0 "" as_nobody "$varnel" user --db "$ro/user.sqlite" learn "তুমি"
+  as_nobody "$varnel" user --db "$ro/user.sqlite" learn "তুমি" || fail "learn again as nobody"
+  printf 'ami ami ' | as_nobody "$varnel" type --no-dictionary --user-data "$ro/user.sqlite" >/dev/null
+  if [ "$(as_nobody "$varnel" user --db "$ro/user.sqlite" learned | tr '\n' ' ')" == "আমি তুমি " ]; then
+    pass; else fail "learned after a read-only read: [$(as_nobody "$varnel" user --db "$ro/user.sqlite" learned)]"; fi
+  as_nobody touch "$ro/user.sqlite-wal" "$ro/user.sqlite-shm"
+  chmod 444 "$ro/user.sqlite-wal" "$ro/user.sqlite-shm"
+  expect "learn beside read-only side files" 0 "" as_nobody "$varnel" user --db "$ro/user.sqlite" learn "আমরা"
+  # Side files another user left read-only are named as the reason.
+  touch "$ro/user.sqlite-shm" && chown 0:0 "$ro/user.sqlite-shm" && chmod 444 "$ro/user.sqlite-shm"
+  expect "learn beside another user's side file" 1 "cannot write $ro/user.sqlite-shm" \
+    as_nobody "$varnel" user --db "$ro/user.sqlite" learn "তোমরা"
+else
+  echo "skipped: the read-only store checks run as root (they switch to another user)"
 fi
 
 echo "$passes passed, $fails failed"

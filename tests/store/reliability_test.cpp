@@ -140,6 +140,10 @@ TEST(Reliability, ForeignFilesAreNeverWritten) {
        "CREATE TABLE words (word TEXT PRIMARY KEY) WITHOUT ROWID;"
        "INSERT INTO words VALUES ('কলম');"},
       {"marked.sqlite", "PRAGMA application_id = 7;"},
+      {"views.sqlite", "CREATE VIEW recent AS SELECT 1 AS one;"},
+      {"trigger.sqlite",
+       "CREATE TABLE words (key TEXT PRIMARY KEY, value TEXT NOT NULL DEFAULT '', added INTEGER "
+       "NOT NULL) WITHOUT ROWID; CREATE TRIGGER t AFTER INSERT ON words BEGIN SELECT 1; END;"},
       {"extra.sqlite",
        "CREATE TABLE learned (key TEXT PRIMARY KEY, uses INTEGER NOT NULL, last INTEGER NOT "
        "NULL) WITHOUT ROWID; CREATE TABLE settings (x);"},
@@ -167,6 +171,35 @@ TEST(Reliability, ForeignFilesAreNeverWritten) {
   ASSERT_TRUE(user.ok()) << user.error();
   EXPECT_EQ(user->learned(), std::vector<std::string>{"আমি"});
   EXPECT_EQ(sql_integer(old, "PRAGMA application_id"), 0x56524E55);
+}
+
+// Another program's database in WAL mode, its last changes still in its log
+// (as a program that stopped without a checkpoint leaves it): refusing it
+// neither checkpoints the log into the file nor removes it.
+TEST(Reliability, ForeignLogIsLeftAsItIs) {
+  TempDir folder;
+  const std::string path = folder.file("other.sqlite");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode = WAL; CREATE TABLE accounts (name TEXT);"
+                           "INSERT INTO accounts VALUES ('a');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string file = bytes(path);
+  const std::string log = bytes(path + "-wal");
+  ASSERT_FALSE(log.empty());
+  for (const auto& opened : {UserData::open(path), UserData::open_read_only(path)}) {
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), kNotAStore);
+  }
+  EXPECT_EQ(bytes(path), file);
+  EXPECT_EQ(bytes(path + "-wal"), log);
+  EXPECT_EQ(sql_integer(path, "SELECT count(*) FROM accounts"), 1);
 }
 
 // Two imports at once: the second waits for the first's lock, and both store

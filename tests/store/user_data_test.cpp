@@ -33,24 +33,47 @@ class UserStore : public ::testing::Test {
   std::string path_ = folder_.file("user.sqlite");
 };
 
-TEST(UserDb, ChoosesAndMigratesTheFile) {
+// Only a Varnel store named "user.db" is renamed; another program's file of
+// that name, or one that is no database, stays where and as it is, and the
+// store is made beside it.
+TEST(UserDb, ChoosesAndMigratesOnlyAStore) {
   namespace fs = std::filesystem;
   struct Case {
-    std::vector<const char*> present;
+    std::vector<std::pair<const char*, const char*>> present;  // name, what it holds
     const char* returned;
+    const char* read;  // what a reader reads
     std::vector<const char*> after;
   };
   const Case cases[] = {
-      {{}, "user.sqlite", {}},
-      {{"user.sqlite", "user.db"}, "user.sqlite", {"user.db", "user.sqlite"}},
-      {{"user.db"}, "user.sqlite", {"user.sqlite"}},
-      {{"user.db", "user.db-wal", "user.db-shm"},
+      {{}, "user.sqlite", "user.sqlite", {}},
+      {{{"user.sqlite", "store"}, {"user.db", "store"}},
        "user.sqlite",
+       "user.sqlite",
+       {"user.db", "user.sqlite"}},
+      {{{"user.db", "store"}}, "user.sqlite", "user.db", {"user.sqlite"}},
+      {{{"user.db", "store"}, {"user.db-wal", ""}, {"user.db-shm", ""}},
+       "user.sqlite",
+       "user.db",
        {"user.sqlite", "user.sqlite-shm", "user.sqlite-wal"}},
+      {{{"user.db", "foreign"}}, "user.sqlite", "user.sqlite", {"user.db"}},
+      {{{"user.db", "views"}}, "user.sqlite", "user.sqlite", {"user.db"}},
+      {{{"user.db", "text"}}, "user.sqlite", "user.sqlite", {"user.db"}},
   };
   for (const Case& c : cases) {
     TempDir folder;
-    for (const char* name : c.present) testing::write_file(folder.file(name), name);
+    for (const auto& [name, holds] : c.present) {
+      const std::string path = folder.file(name);
+      if (std::string_view(holds) == "store") {
+        ASSERT_TRUE(UserData::open(path).ok());
+      } else if (std::string_view(holds) == "foreign") {
+        sql(path, "CREATE TABLE accounts (name TEXT); INSERT INTO accounts VALUES ('a');");
+      } else if (std::string_view(holds) == "views") {
+        sql(path, "CREATE VIEW v AS SELECT 1;");
+      } else {
+        testing::write_file(path, holds);
+      }
+    }
+    EXPECT_EQ(existing_user_db(folder.path()), folder.path() / c.read);
     EXPECT_EQ(user_db(folder.path()), folder.path() / c.returned);
     std::vector<std::string> after;
     for (const auto& entry : fs::directory_iterator(folder.path())) {
@@ -247,7 +270,66 @@ TEST(UserOpen, DamagedTableAnswersEmptyOrSaysWhy) {
   EXPECT_EQ(learned.error(), "database disk image is malformed");
   EXPECT_TRUE(user->read_count(List::Words).ok());
   EXPECT_FALSE(user->learn("আমি"));
-  EXPECT_TRUE(user->add(List::Words, "আমি", "").ok());  // other tables still work
+  // Once SQLite has found damage, no change goes ahead, even to a sound
+  // table: a write may build on the broken pages.
+  const Status added = user->add(List::Words, "আমি", "");
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.code(), ErrorCode::Database);
+  EXPECT_NE(added.error().find("damaged"), std::string::npos) << added.error();
+  EXPECT_EQ(sql_integer(path, "SELECT count(*) FROM words"), 0);
+
+  // A fresh connection that has read nothing damaged yet learns of it from
+  // the check, which says what SQLite found.
+  auto again = UserData::open(path);
+  ASSERT_TRUE(again.ok()) << again.error();
+  const Status sound = again->check_integrity();
+  ASSERT_FALSE(sound.ok());
+  EXPECT_NE(sound.error().find("damaged"), std::string::npos) << sound.error();
+  EXPECT_FALSE(again->add(List::Words, "আমি", "").ok());
+  EXPECT_FALSE(again->clear(List::Words).ok());
+  EXPECT_EQ(sql_integer(path, "SELECT count(*) FROM words"), 0);
+}
+
+// Values read from the file are not trusted: counts come back within 0 and
+// kMaxUses and learning counts on from there; rows that are not text an
+// entry can hold are left out of the lists and counted.
+TEST(UserOpen, HostileValuesAreBoundedOrLeftOutAndCounted) {
+  TempDir folder;
+  const std::string path = folder.file("user.sqlite");
+  ASSERT_TRUE(UserData::open(path).ok());
+  sql(path,
+      "INSERT INTO learned VALUES ('আমি', -2, 0), ('তুমি', 9223372036854775807, 0),"
+      " ('সে', 'many', 0), ('ওরা', 5, 0);"
+      "INSERT INTO pairs VALUES ('আমি', 'তুমি', -7, 0);"
+      "INSERT INTO shortcuts VALUES ('ok', 'fine', 0), (CAST(X'FF41' AS TEXT), 'x', 0),"
+      " ('nul', 'a' || char(0) || 'b', 0), (X'6B6579', 'blob key', 0);");
+  auto user = UserData::open(path);
+  ASSERT_TRUE(user.ok()) << user.error();
+  const std::vector<std::string> words = {"আমি", "তুমি", "সে", "ওরা"};
+  const auto history = user->history_of("আমি", words);
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_EQ(history[0].uses, 0);
+  EXPECT_EQ(history[1].uses, kMaxUses);
+  EXPECT_EQ(history[1].pair_uses, 0);
+  EXPECT_EQ(history[2].uses, 0);
+  EXPECT_EQ(history[3].uses, 5);
+
+  for (const char* word : {"আমি", "তুমি", "সে"}) ASSERT_TRUE(user->learn(word)) << word;
+  EXPECT_TRUE(user->learn_pair("আমি", "তুমি"));
+  EXPECT_EQ(sql_integer(path, "SELECT uses FROM learned WHERE key = 'আমি'"), 1);
+  EXPECT_EQ(sql_integer(path, "SELECT uses FROM learned WHERE key = 'তুমি'"), kMaxUses);
+  EXPECT_EQ(sql_integer(path, "SELECT uses FROM learned WHERE key = 'সে'"), 1);
+  EXPECT_EQ(sql_integer(path, "SELECT uses FROM pairs"), 1);
+
+  const auto entries = user->read_all(List::Shortcuts);
+  ASSERT_TRUE(entries.ok()) << entries.error();
+  ASSERT_EQ(entries->entries.size(), 1u);
+  EXPECT_EQ(entries->entries[0].key, "ok");
+  EXPECT_EQ(entries->unreadable, 3);
+  const auto text = user->export_list(List::Shortcuts);
+  ASSERT_TRUE(text.ok()) << text.error();
+  EXPECT_EQ(text->unreadable, 3);
+  EXPECT_TRUE(text->text.ends_with("\nok\tfine\n")) << text->text;
 }
 
 }  // namespace

@@ -162,14 +162,15 @@ TEST_F(Lists, FullListTakesOnlyKeysItHolds) {
 }
 
 TEST_F(Lists, ExportWritesHeaderAndOneLinePerEntry) {
-  EXPECT_EQ(*user().export_list(List::Words), "# Varnel words \u00B7 one entry per line\n");
+  EXPECT_EQ(user().export_list(List::Words)->text, "# Varnel words \u00B7 one entry per line\n");
   ASSERT_TRUE(user().add(List::Autocorrect, "addr", "Dhaka\n1205").ok());
   ASSERT_TRUE(user().add(List::Autocorrect, "ab", "x").ok());
-  EXPECT_EQ(*user().export_list(List::Autocorrect),
+  EXPECT_EQ(user().export_list(List::Autocorrect)->text,
             "# Varnel autocorrect \u00B7 one entry per line, a tab between the two parts\n"
             "ab\tx\naddr\tDhaka 1205\n");
   ASSERT_TRUE(user().add(List::Words, "আমি", "").ok());
-  EXPECT_EQ(*user().export_list(List::Words), "# Varnel words \u00B7 one entry per line\nআমি\n");
+  EXPECT_EQ(user().export_list(List::Words)->text,
+            "# Varnel words \u00B7 one entry per line\nআমি\n");
 }
 
 struct ImportCase {

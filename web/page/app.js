@@ -665,6 +665,7 @@ async function main() {
   }
   await typing.openLearning();
   timings.ready = performance.now() - started;
+  timings.readyAt = performance.now(); // since the navigation started
   document.body.dataset.ready = "typing";
 }
 

@@ -35,7 +35,7 @@ for (let i = 0; i < 5; i++) {
   const page = await browser.newPage();
   await page.goto(origin);
   await page.waitForSelector('body[data-ready="typing"]', { timeout: 60000 });
-  ready.push(await page.evaluate(() => performance.now()));
+  ready.push(await page.evaluate(() => window.varnelTimings.readyAt));
   await browser.close();
 }
 
@@ -61,7 +61,7 @@ const keys = await page.evaluate(() => window.varnelTimings.keys);
 
 const path = join(work, "unicode.txt");
 const line = "বাংলা ভাষা ও সাহিত্যের ইতিহাস হাজার বছরের পুরনো; ক্ষুদ্র, শ্রম, রাষ্ট্র, ঊর্ধ্বে।\n";
-const size = 64 << 20;
+const size = 100 << 20;
 writeFileSync(path, line.repeat(Math.ceil(size / Buffer.byteLength(line))));
 await page.click("#tab-convert");
 await page.selectOption("#from", "unicode");

@@ -83,7 +83,9 @@ describe("typing", () => {
     await page.click("#clear");
     await page.focus("#editor");
     await page.keyboard.type("ami banglay gan gai ");
-    assert.equal(await editorValue(page), "আমি বাংলায় গান গাই ");
+    assert.equal(await editorValue(page), "আমি বাংলা\u09DF গান গাই ");
+    // As the desktop types it through the same adapter and session.
+    assert.equal(await editorValue(page), varnel(["type"], "ami banglay gan gai ").toString("utf8"));
   });
 
   typingTest("the rows show under the caret and a completion can be picked", async () => {
@@ -118,7 +120,8 @@ describe("typing", () => {
   });
 
   typingTest("Jatiya and Probhat type their layouts", async () => {
-    for (const [layout, keys, expected] of [["jatiya", "jh", "কা"], ["probhat", "k", "ক"]]) {
+    // Return with no rows ends the word and goes on to the text area.
+    for (const [layout, keys, expected] of [["jatiya", "jh", "কা\n"], ["probhat", "k", "ক\n"]]) {
       await page.selectOption("#layout", layout);
       await page.click("#clear");
       await page.focus("#editor");
@@ -129,37 +132,47 @@ describe("typing", () => {
     await page.selectOption("#layout", "phonetic");
   });
 
+  // Moves the selection to the row showing `word` and commits it with Space.
+  async function commitRow(word) {
+    const shown = await rows(page);
+    const at = shown.indexOf(word);
+    assert.notEqual(at, -1, `${word} not among ${shown}`);
+    const selected = await page.$$eval("#rows li", (items) => items.findIndex((li) => li.getAttribute("aria-selected") === "true"));
+    for (let i = selected; i < at; i++) await page.keyboard.press("ArrowDown");
+    for (let i = selected; i > at; i--) await page.keyboard.press("ArrowUp");
+    await page.keyboard.press("Space");
+  }
+
+  const exported = async () => {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export-user")]);
+    return readFileSync(await download.path(), "utf8").split("\n");
+  };
+
   typingTest("what is learned and the text survive a reload; export holds the word", async () => {
+    const word = "বাঙলা"; // the third row for "bangla"
+    assert.ok(!(await exported()).includes(word));
     await page.click("#clear");
     await page.focus("#editor");
-    // A made-up word no list holds, learned by committing it.
-    await page.keyboard.type("xoxoxi ");
-    const learned = (await editorValue(page)).trim();
-    await page.waitForFunction(() => document.body.dataset.learningSaved);
+    await page.keyboard.type("bangla");
+    await commitRow(word);
+    const text = await editorValue(page);
+    // Kept in IndexedDB once the page has written it (a moment after a word).
+    await page.evaluate(() => window.varnelTyping.saveLearning());
     await page.reload();
     await page.waitForSelector('body[data-ready="typing"]');
-    assert.equal(await editorValue(page), learned + " ");
-    await page.focus("#editor");
-    await page.keyboard.press("End");
-    await page.keyboard.type("xoxo");
-    const shown = await rows(page);
-    assert.ok(shown.includes(learned), `${learned} not among ${shown}`);
-    await page.keyboard.press("Escape");
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export-user")]);
-    const text = readFileSync(await download.path(), "utf8");
-    assert.ok(text.split("\n").includes(learned), text);
+    assert.equal(await editorValue(page), text);
+    assert.ok((await exported()).includes(word));
   });
 
   typingTest("the private switch learns nothing", async () => {
     await page.check("#private");
     await page.click("#clear");
     await page.focus("#editor");
-    await page.keyboard.type("qoqoqi ");
-    const word = (await editorValue(page)).trim();
-    await page.keyboard.type("qoqo");
-    assert.ok(!(await rows(page)).includes(word));
-    await page.keyboard.press("Escape");
+    const word = "বংলা";
+    await page.keyboard.type("bangla");
+    await commitRow(word);
     await page.uncheck("#private");
+    assert.ok(!(await exported()).includes(word));
   });
 });
 
