@@ -158,25 +158,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (op & 16) ? take_text(data, size, i) : kDocuments[(op >> 5) % std::size(kDocuments)];
         const int applied = varnel_session_apply_settings(handle, doc.c_str());
         const bool valid = varnel::utf8::valid(doc.c_str());
-        // A readable document ends the word; it comes with the next output.
-        if (valid && varnel::read_settings(doc.c_str())) pending += mirror.reset().commit;
-        if (valid) require(applied == (mirror.apply_settings(doc.c_str()) ? 1 : 0));
+        // A readable document that changes a setting ends the word; it comes
+        // with the next output. One that changes none keeps the word.
+        if (valid) {
+          const auto read = varnel::read_settings(doc.c_str());
+          if (read && !mirror.same_settings(*read)) pending += mirror.reset().commit;
+          require(applied == (mirror.apply_settings(doc.c_str()) ? 1 : 0));
+        }
         if (!valid) require(applied == 0);
+        require(varnel_session_row_count(handle) == static_cast<int>(mirror.row_count()));
         delivered = false;
-        if (applied) require(varnel_session_row_count(handle) == 0);
         break;
       }
-      case 12:
+      case 12: {
         varnel_session_set_options(handle, op & 16, op & 32, op & 64);
-        pending += mirror.reset().commit;
-        mirror.set_options(varnel::PhoneticOptions{(op & 16) != 0, (op & 32) != 0, (op & 64) != 0});
-        require(varnel_session_row_count(handle) == 0);
+        const varnel::PhoneticOptions options{(op & 16) != 0, (op & 32) != 0, (op & 64) != 0};
+        if (!(options == mirror.options())) pending += mirror.reset().commit;
+        mirror.set_options(options);
+        require(varnel_session_row_count(handle) == static_cast<int>(mirror.row_count()));
         delivered = false;
         break;
+      }
       case 13:
         varnel_session_set_private(handle, op & 16);
         mirror.set_private((op & 16) != 0);
-        require(varnel_session_row_count(handle) == 0);
+        require(varnel_session_row_count(handle) == static_cast<int>(mirror.row_count()));
         delivered = false;
         break;
       case 14:
@@ -187,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           require(varnel_session_load_dictionary(handle, folder().file("missing").c_str()) == 0);
           require(!mirror.load_dictionary(folder().file("missing")).ok());
         }
+        // What the row calls answer is what pick and space take.
+        require(varnel_session_row_count(handle) == static_cast<int>(mirror.row_count()));
         delivered = false;
         break;
       case 15:

@@ -20,15 +20,16 @@
 namespace varnel::rank {
 
 // The index stored in `dictionary`, read straight from the file and checked;
-// fails when the file has none, or one that is damaged or of another version.
+// fails when the file has none (NotFound), or one that is damaged or of
+// another version.
 Result<loose::Index> read_loose_index(const Dictionary& dictionary);
 
 class IndexCache {
  public:
   // The index stored in `dictionary` (opened from `path`): the same object
-  // for every caller while any holds it. Null when the file has none or it
-  // is damaged.
-  std::shared_ptr<const loose::Index> get(std::string_view path, const Dictionary& dictionary);
+  // for every caller while any holds it. Fails as read_loose_index does.
+  Result<std::shared_ptr<const loose::Index>> get(std::string_view path,
+                                                  const Dictionary& dictionary);
 
  private:
   // The file, its size and its time: a rebuilt file is read anew.

@@ -60,7 +60,36 @@ std::string Session::chosen() const {
 }
 
 void Session::learn(const std::string& word) {
-  if (settings_.learn && !private_ && user_) user_->learn(word);
+  if (!settings_.learn || private_ || !user_) return;
+  const Status learned = user_->learn_word(word);
+  // Only the store's own failures are told: a word it does not take (one
+  // letter, Latin text) is no failure.
+  const ErrorCode code = learned ? ErrorCode::Failed : learned.code();
+  const bool store_failed = code == ErrorCode::Database || code == ErrorCode::Io ||
+                            code == ErrorCode::Busy || code == ErrorCode::Full;
+  if (!store_failed || learn_failure_told_) return;
+  learn_failure_told_ = true;
+  note("cannot learn words in the user store " + user_path_ + ": " + learned.error() +
+       " (told once a session)");
+}
+
+void Session::note(std::string_view problem) {
+  if (!problems_.empty()) problems_ += "; ";
+  problems_ += problem;
+}
+
+void Session::note_index_problem() {
+  if (!index_problem_ || index_problem_told_) return;
+  // A dictionary without an index is an older one: that matters only to
+  // loose typing. A damaged one is worth telling either way.
+  if (!settings_.loose && index_problem_->code == ErrorCode::NotFound) return;
+  index_problem_told_ = true;
+  note(index_problem_->message + "; loose typing offers the exact spelling's words only");
+}
+
+void Session::forget_rows() noexcept {
+  clear_rows();
+  selected_ = 0;
 }
 
 void Session::committed(const std::string& word, char32_t end) {
@@ -326,14 +355,26 @@ Output Session::pick(std::size_t index) {
 }
 
 bool Session::apply_settings(std::string_view document) {
-  std::optional<SettingsDocument> read = read_settings(document);
+  Result<SettingsDocument> read = read_settings(document);
   if (!read) return false;
-  settings_ = std::move(read->settings);
-  set_options(read->options);
+  apply_settings(std::move(read).value());
   return true;
 }
 
+void Session::apply_settings(SettingsDocument document) {
+  if (same_settings(document)) return;
+  settings_ = std::move(document.settings);
+  note_index_problem();
+  options_ = document.options;
+  engine_ = Engine::new_for(settings_.layout, options_);
+  dari_pending_ = false;
+  clear_text();
+  keys_.clear();
+  refresh_rows();
+}
+
 void Session::set_options(PhoneticOptions options) {
+  if (options == options_) return;
   options_ = options;
   engine_ = Engine::new_for(settings_.layout, options_);
   dari_pending_ = false;
@@ -343,6 +384,7 @@ void Session::set_options(PhoneticOptions options) {
 }
 
 void Session::set_private(bool on) {
+  if (on == private_) return;
   private_ = on;
   clear_rows();
 }
@@ -358,12 +400,22 @@ Status Session::load_dictionary(std::string_view path) {
   }
   autocorrect_ = std::move(map);
   autocorrect_longest_ = longest;
+  Result<std::shared_ptr<const loose::Index>> index = fail("");
   if (indexes_) {
-    loose_index_ = indexes_->get(path, *opened);
-  } else if (auto read = rank::read_loose_index(*opened)) {
-    loose_index_ = std::make_shared<const loose::Index>(std::move(read).value());
+    index = indexes_->get(path, *opened);
+  } else if (Result<loose::Index> read = rank::read_loose_index(*opened)) {
+    index = std::make_shared<const loose::Index>(std::move(read).value());
+  } else {
+    index = read.failure();
+  }
+  index_problem_.reset();
+  index_problem_told_ = false;
+  if (index) {
+    loose_index_ = std::move(index).value();
   } else {
     loose_index_.reset();
+    index_problem_ = Error{std::string(path) + ": " + index.error(), index.code()};
+    note_index_problem();
   }
   dictionary_.emplace(std::move(opened).value());
   refresh_rows();
@@ -374,6 +426,8 @@ Status Session::open_user_data(std::string_view path) {
   Result<UserData> opened = UserData::open(path);
   if (!opened) return fail(opened.error());
   user_.emplace(std::move(opened).value());
+  user_path_ = path;
+  learn_failure_told_ = false;
   user_cache_.clear();
   return success();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/result.hpp"
@@ -69,12 +70,29 @@ class Session {
   bool row_is_composition(std::size_t) const { return composition_row_; }
   std::size_t selected() const { return selected_; }
 
-  // Settings and word stores. Each settings change discards the composition.
+  // Settings and word stores. Each settings change discards the composition;
+  // a call that changes no setting changes nothing, the word and its rows
+  // included.
   bool apply_settings(std::string_view document);
+  void apply_settings(SettingsDocument document);
+  bool same_settings(const SettingsDocument& document) const {
+    return document.settings == settings_ && document.options == options_;
+  }
   void set_options(PhoneticOptions options);
   void set_private(bool on);
+  // Fails with the store's reason. A dictionary whose loose-typing index
+  // cannot be used is still loaded; take_problems() then says why.
   Status load_dictionary(std::string_view path);
   Status open_user_data(std::string_view path);
+
+  // Drops the rows (the word stays): what a caller does when it cannot
+  // finish a call.
+  void forget_rows() noexcept;
+  // What the session met since it was last asked, as clauses of one line:
+  // the first word the user store could not learn (once per session), a
+  // loose-typing index it cannot use (once per dictionary), the values a
+  // settings document got wrong. Empty when nothing.
+  std::string take_problems() { return std::exchange(problems_, {}); }
 
   const std::string& text() const { return text_; }
   const std::u32string& keys() const { return keys_; }
@@ -105,6 +123,10 @@ class Session {
   Output show(std::string commit, bool handled);
   Output hide(std::string commit, bool handled);
   bool number_pick_applies(char32_t c) const;
+  void note(std::string_view problem);
+  // Notes why the dictionary's loose-typing index cannot be used, once, when
+  // loose typing is on (a damaged one whatever the setting).
+  void note_index_problem();
   // The steps of a key: the danda shown before it, the word it ends, a
   // danda (or full stop) it types.
   std::string settle_danda(char32_t c);
@@ -130,6 +152,12 @@ class Session {
   PhoneticOptions options_;
   bool private_ = false;
   bool dari_pending_ = false;  // the composition is a danda the full stop produced
+  std::string problems_;       // see take_problems()
+  std::string user_path_;      // the user store's file, for messages
+  bool learn_failure_told_ = false;
+  // Why the dictionary's loose-typing index is not used; whether it was told.
+  std::optional<Error> index_problem_;
+  bool index_problem_told_ = false;
 };
 
 }  // namespace varnel

@@ -1,10 +1,10 @@
 // The session's settings and the JSON settings document that replaces them.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "engine/phonetic.hpp"
 
 namespace varnel {
@@ -26,12 +26,22 @@ struct Settings {
 struct SettingsDocument {
   Settings settings;
   PhoneticOptions options;
+  // What was wrong with the values the document gives (each such key took its
+  // default), as clauses of one line; empty when nothing was.
+  std::string problems;
 };
+
+// How deep a settings document may nest (its keys are flat).
+constexpr int kMaxSettingsDepth = 64;
+
+// Whether `id` names one of the layouts: "phonetic", "jatiya", "probhat".
+bool is_layout_id(std::string_view id);
 
 // Reads a settings document: leading byte-order marks are skipped, keys are
 // flat and dotted, only values of the expected JSON type are read, and every
-// missing or mistyped key takes its default. Nullopt when the text is not
-// valid JSON or not a JSON object.
-std::optional<SettingsDocument> read_settings(std::string_view document);
+// missing or mistyped key takes its default (a mistyped one, and an unknown
+// layout id, is named in `problems`). Fails, saying why, when the text is not
+// valid JSON, not a JSON object or nested past kMaxSettingsDepth.
+Result<SettingsDocument> read_settings(std::string_view document);
 
 }  // namespace varnel

@@ -341,14 +341,14 @@ Status UserData::learn_word(std::string_view word) {
   if (full) {
     sqlite::Query update(db_, kLearnAgain);
     if (!update || !update.bind(1, word) || !update.bind(2, at) || update.step() != SQLITE_DONE) {
-      return fail(db_.error_text());
+      return fail(ErrorCode::Database, db_.error_text());
     }
     if (sqlite3_changes(db_.handle()) == 0) return fail("full");
     return success();
   }
   sqlite::Query query(db_, kLearn);
   if (!query || !query.bind(1, word) || !query.bind(2, at) || query.step() != SQLITE_DONE) {
-    return fail(db_.error_text());
+    return fail(ErrorCode::Database, db_.error_text());
   }
   return success();
 }

@@ -28,11 +28,19 @@ export function serve(root, port = 0) {
     }
     try {
       if (statSync(file).isDirectory()) file = join(file, "index.html");
-      const size = statSync(file).size;
+      const { size, mtime } = statSync(file);
+      // Browsers revalidate every file (no-cache); an unchanged one is not sent again.
+      const modified = new Date(Math.floor(mtime.getTime() / 1000) * 1000);
+      const since = Date.parse(request.headers["if-modified-since"] || "");
+      if (!Number.isNaN(since) && since >= modified.getTime()) {
+        response.writeHead(304).end();
+        return;
+      }
       response.writeHead(200, {
         "Content-Type": types[extname(file)] || "application/octet-stream",
         "Content-Length": size,
         "Cache-Control": "no-cache",
+        "Last-Modified": modified.toUTCString(),
       });
       createReadStream(file).pipe(response);
     } catch {

@@ -205,9 +205,13 @@ TEST_F(Loose, RowsAfterEveryKeyAreThoseTheKeysGiveAfresh) {
 }
 
 TEST_F(Loose, WithoutAUsableIndexTypingGoesOn) {
-  for (const char* damage : {"DROP TABLE loose_index", "UPDATE loose_index SET data = x'00ff'",
-                             "UPDATE loose_index SET data = 'text'",
-                             "UPDATE loose_index SET data = substr(data, 1, length(data) - 1)"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DROP TABLE loose_index", "the dictionary has no loose-typing index"},
+      {"UPDATE loose_index SET data = x'00ff'", "the loose-typing index is damaged"},
+      {"UPDATE loose_index SET data = 'text'", "the loose-typing index is damaged"},
+      {"UPDATE loose_index SET data = substr(data, 1, length(data) - 1)",
+       "the loose-typing index is damaged"}};
+  for (const auto& [damage, reason] : cases) {
     const std::string other = dir.file("other.sqlite");
     std::filesystem::copy_file(dict, other, std::filesystem::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
@@ -217,11 +221,29 @@ TEST_F(Loose, WithoutAUsableIndexTypingGoesOn) {
     VarnelSession* t = varnel_session_new();
     varnel_session_apply_settings(t, kLoose);
     ASSERT_EQ(varnel_session_load_dictionary(t, other.c_str()), 1) << damage;
+    // Said once, with the file and the reason.
+    const char* why = varnel_session_last_error(t);
+    ASSERT_NE(why, nullptr) << damage;
+    EXPECT_NE(std::string(why).find(other + ": " + reason), std::string::npos) << why;
     for (char32_t c : std::u32string_view(U"kormo")) varnel_session_key(t, c, &commit, &preedit);
+    EXPECT_EQ(varnel_session_last_error(t), nullptr) << damage;
     ASSERT_GE(varnel_session_row_count(t), 1) << damage;
     EXPECT_EQ(std::string(varnel_session_row(t, 0)), "করম") << damage;
     varnel_session_free(t);
+
+    // Without loose typing, a dictionary without an index is as good as
+    // any; a damaged one is still told.
+    VarnelSession* exact = varnel_session_new();
+    ASSERT_EQ(varnel_session_load_dictionary(exact, other.c_str()), 1) << damage;
+    EXPECT_EQ(varnel_session_last_error(exact) == nullptr, std::string(damage).starts_with("DROP"))
+        << damage;
+    // Turning loose typing on tells what it will miss, once.
+    varnel_session_apply_settings(exact, kLoose);
+    EXPECT_EQ(varnel_session_last_error(exact) != nullptr, std::string(damage).starts_with("DROP"))
+        << damage;
+    varnel_session_free(exact);
   }
+  EXPECT_EQ(varnel_session_last_error(s), nullptr);  // the fixture's index is sound
 }
 
 TEST_F(Loose, LongAndOddWordsKeepTyping) {

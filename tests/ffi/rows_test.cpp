@@ -2,6 +2,7 @@
 // choice, options, private typing and the word stores, through the C
 // interface with a small dictionary.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <filesystem>
@@ -154,7 +155,7 @@ TEST_F(Rows, PrivateModeAndOptionsEmptyTheRows) {
   varnel_session_set_private(s, 0);
   type(U"m");
   EXPECT_GT(varnel_session_row_count(s), 0);
-  varnel_session_set_options(s, 0, 1, 1);
+  varnel_session_set_options(s, 1, 1, 1);  // Bangla digits: a change
   EXPECT_EQ(varnel_session_row_count(s), 0);
   // The options ended the word as typed; the next call hands it back.
   EXPECT_EQ(varnel_session_accept(s, &commit, &preedit), 0);
@@ -285,6 +286,89 @@ TEST_F(Rows, UserFolderTakesOverAnOlderUserDb) {
   EXPECT_EQ(varnel_session_open_user_folder(s, nullptr), 0);
 }
 
+// A dictionary loaded in the middle of a word changes its rows: the row calls
+// answer the new rows at once, and pick and space take what they show.
+TEST_F(Rows, ADictionaryLoadedMidWordShowsTheRowsPickTakes) {
+  VarnelSession* t = varnel_session_new();
+  for (char32_t c : std::u32string_view(U"kol")) varnel_session_key(t, c, &commit, &preedit);
+  ASSERT_EQ(varnel_session_row_count(t), 0);  // no dictionary yet
+  ASSERT_EQ(varnel_session_load_dictionary(t, dict.c_str()), 1);
+  type(U"kol");  // the same keys with the dictionary from the start
+  ASSERT_GE(varnel_session_row_count(t), 2);
+  ASSERT_EQ(varnel_session_row_count(t), varnel_session_row_count(s));
+  for (int i = 0; i < varnel_session_row_count(s); ++i) {
+    EXPECT_EQ(std::string(varnel_session_row(t, i)), varnel_session_row(s, i));
+  }
+  const std::string second = varnel_session_row(t, 1);
+  ASSERT_EQ(varnel_session_pick(t, 1, &commit, &preedit), 1);
+  EXPECT_EQ(std::string(commit), second + " ");
+
+  // Another dictionary in the middle of a word: its rows, not the old ones.
+  const std::string other = dir.file("other.sqlite");
+  varnel::testing::write_dictionary(other, {.words = {"কলকব্জা", "কলরব", "কলসি"}});
+  for (char32_t c : std::u32string_view(U"kol")) varnel_session_key(t, c, &commit, &preedit);
+  const std::string before = varnel_session_row(t, 1);
+  ASSERT_EQ(varnel_session_load_dictionary(t, other.c_str()), 1);
+  ASSERT_GE(varnel_session_row_count(t), 2);
+  const std::string shown = varnel_session_row(t, 1);
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(std::string(before), "কলম");  // the old row the caller held is still readable
+  ASSERT_EQ(varnel_session_pick(t, 1, &commit, &preedit), 1);
+  EXPECT_EQ(std::string(commit), shown + " ");
+  varnel_session_free(t);
+}
+
+// A settings call that changes no setting keeps the word, its rows and the
+// selection: space commits the row that was selected.
+TEST_F(Rows, SettingsCallsThatChangeNothingKeepTheRows) {
+  using Change = void (*)(VarnelSession*);
+  const Change changes[] = {
+      [](VarnelSession* v) { varnel_session_set_private(v, 0); },
+      [](VarnelSession* v) { varnel_session_set_options(v, 0, 1, 1); },
+      [](VarnelSession* v) { EXPECT_EQ(varnel_session_apply_settings(v, "{}"), 1); },
+  };
+  for (const Change change : changes) {
+    type(U"kol");
+    varnel_session_move(s, 1, &commit, &preedit);
+    varnel_session_move(s, 1, &commit, &preedit);
+    const std::vector<std::string> before = rows();
+    ASSERT_EQ(varnel_session_selected(s), 2);
+    change(s);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(varnel_session_selected(s), 2);
+    EXPECT_EQ(varnel_session_key(s, U' ', &commit, &preedit), 1);
+    EXPECT_EQ(std::string(commit), before[2] + " ");
+  }
+}
+
+// A user store that refuses a write: typing goes on, and the last error says
+// why, once.
+TEST_F(Rows, AWordTheStoreCannotLearnIsToldOnce) {
+  const std::string user = dir.file("user.sqlite");
+  ASSERT_EQ(varnel_session_open_user_data(s, user.c_str()), 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(user.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON learned "
+                         "BEGIN SELECT RAISE(ABORT, 'no room on the device'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  type(U"k ");  // one letter is no word to learn: nothing to tell
+  EXPECT_EQ(varnel_session_last_error(s), nullptr);
+  type(U"kolom");
+  EXPECT_EQ(varnel_session_last_error(s), nullptr);
+  EXPECT_EQ(varnel_session_key(s, U' ', &commit, &preedit), 1);
+  EXPECT_EQ(std::string(commit), "কলম ");
+  const char* why = varnel_session_last_error(s);
+  ASSERT_NE(why, nullptr);
+  EXPECT_NE(std::string(why).find("no room on the device"), std::string::npos) << why;
+  EXPECT_NE(std::string(why).find(user), std::string::npos) << why;
+  type(U"kola ");
+  EXPECT_EQ(std::string(commit), "কলা ");
+  EXPECT_EQ(varnel_session_last_error(s), nullptr);  // told once
+}
+
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override { s = varnel_session_new(); }
@@ -309,29 +393,59 @@ TEST_F(Settings, Documents) {
     int result;
     const char32_t* keys;
     const char* expected;
+    const char* error;  // a part of the last error, or none
   };
   const Case cases[] = {
-      {"{}", 1, U"ami.", "আমি।"},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"typing.dari\": false}", 1, U"ami.", "আমি."},
-      {R"({"typing.dari": "false"})", 1, U"ami.", "আমি।"},  // only booleans are read
-      {R"({"typing": {"dari": false}})", 1, U"ami.", "আমি।"},
-      {R"({"typing.dari": false})", 1, U"ami.", "আমি."},
+      {"{}", 1, U"ami.", "আমি।", nullptr},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"typing.dari\": false}", 1, U"ami.", "আমি.", nullptr},
+      // Only booleans are read; another value keeps the default and says so.
+      {R"({"typing.dari": "false"})", 1, U"ami.", "আমি।",
+       R"("typing.dari" must be true or false, not "false"; it keeps its default (true))"},
+      {R"({"typing.dari": null})", 1, U"ami.", "আমি।", "not null"},
+      {R"({"typing": {"dari": false}})", 1, U"ami.", "আমি।", nullptr},
+      {R"({"typing.dari": false})", 1, U"ami.", "আমি.", nullptr},
       // Not an object: refused like invalid JSON, and the settings stay.
-      {"[1, 2]", 0, U"ami.", "আমি."},
-      {"null", 0, U"ami.", "আমি."},
-      {"42", 0, U"ami.", "আমি."},
-      {"{}", 1, U"ami.", "আমি।"},
-      {R"({"typing.bangla_digits": true})", 1, U"a5", "আ৫"},
-      {R"({"layout": "Jatiya"})", 1, U"ami", "আমি"},
-      {R"({"layout": "jatiya"})", 1, U"jh", "কা"},
-      {"{not json", 0, U"jh", "কা"},  // nothing changes: still Jatiya
-      {R"({"layout": "probhat", "typing.dari": false})", 1, U"k", "ক"},
+      {"[1, 2]", 0, U"ami.", "আমি.", "not a JSON object (it is array)"},
+      {"null", 0, U"ami.", "আমি.", "not a JSON object (it is null)"},
+      {"42", 0, U"ami.", "আমি.", "not a JSON object"},
+      {"{}", 1, U"ami.", "আমি।", nullptr},
+      {R"({"typing.bangla_digits": true})", 1, U"a5", "আ৫", nullptr},
+      {R"({"typing.bangla_digits": 1})", 1, U"a5", "আ5", R"("typing.bangla_digits")"},
+      {R"({"layout": "Jatiya"})", 1, U"ami", "আমি", R"(unknown layout "Jatiya")"},
+      {R"({"layout": "/etc/passwd"})", 1, U"ami", "আমি", R"(unknown layout "/etc/passwd")"},
+      {R"({"layout": 5})", 1, U"ami", "আমি", "unknown layout 5"},
+      {R"({"layout": "phonetic", "typing.preselect": "plain"})", 1, U"ami", "আমি", nullptr},
+      {R"({"typing.preselect": false})", 1, U"ami", "আমি", "preselection stays on"},
+      {R"({"layout": "jatiya"})", 1, U"jh", "কা", nullptr},
+      {"{not json", 0, U"jh", "কা", "not valid JSON"},  // nothing changes: still Jatiya
+      {R"({"layout": "probhat", "typing.dari": false})", 1, U"k", "ক", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     EXPECT_EQ(varnel_session_apply_settings(s, c.document), c.result);
+    const char* error = varnel_session_last_error(s);
+    if (c.error == nullptr) {
+      EXPECT_EQ(error, nullptr) << error;
+    } else {
+      ASSERT_NE(error, nullptr);
+      EXPECT_NE(std::string(error).find(c.error), std::string::npos) << error;
+    }
     EXPECT_EQ(typed(c.keys), c.expected);
   }
+}
+
+// A document nested deeper than any settings document is refused before
+// anything walks it.
+TEST_F(Settings, DeepDocumentsAreRefused) {
+  for (const std::size_t depth : {65u, 100000u}) {
+    const std::string deep = "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    EXPECT_EQ(varnel_session_apply_settings(s, deep.c_str()), 0);
+    ASSERT_NE(varnel_session_last_error(s), nullptr);
+    EXPECT_NE(std::string(varnel_session_last_error(s)).find("nested more than 64 levels"),
+              std::string::npos);
+  }
+  const std::string fits = "{\"a\":" + std::string(60, '[') + std::string(60, ']') + "}";
+  EXPECT_EQ(varnel_session_apply_settings(s, fits.c_str()), 1);
 }
 
 TEST(BaseKey, ShiftedCharactersGoBackToTheirKeys) {

@@ -12,7 +12,7 @@ const TEXT_KEY = "varnel.text";
 const PREFS_KEY = "varnel.prefs";
 
 // Timings the benchmarks read.
-const timings = { keys: [] };
+const timings = { keys: [], engineKeys: [] };
 window.varnelTimings = timings;
 
 function say(element, bengali, english, kind = "info") {
@@ -224,6 +224,7 @@ class Typing {
     list.textContent = "";
     if (!r.rows.length || !r.preedit) {
       list.hidden = true;
+      this.placedAt = -1;
       return;
     }
     r.rows.forEach((row, i) => {
@@ -246,11 +247,15 @@ class Typing {
     });
     list.hidden = false;
     this.editor.setAttribute("aria-activedescendant", "row-" + r.selected);
-    const point = caretPoint(this.editor, this.compStart);
-    const wrap = this.editor.parentElement.getBoundingClientRect();
-    const width = list.offsetWidth;
-    list.style.left = Math.max(0, Math.min(point.left, wrap.width - width)) + "px";
-    list.style.top = point.top + point.height + 4 + "px";
+    // The window stays where the word starts: measured once a word, so a key
+    // only writes to the page and never waits for a layout.
+    if (this.placedAt !== this.compStart) {
+      this.placedAt = this.compStart;
+      const point = caretPoint(this.editor, this.compStart);
+      const width = this.editor.parentElement.clientWidth;
+      list.style.left = Math.max(0, Math.min(point.left, width - 192)) + "px";
+      list.style.top = point.top + point.height + 4 + "px";
+    }
   }
 
   // Ends the word as typed, where something other than a key moves on.
@@ -266,9 +271,14 @@ class Typing {
       if (!key) return;
       const started = performance.now();
       const r = this.field.key(key);
+      const answered = performance.now();
       this.render(r);
       timings.keys.push(performance.now() - started);
-      if (timings.keys.length > 10000) timings.keys.splice(0, 5000);
+      timings.engineKeys.push(answered - started);
+      if (timings.keys.length > 10000) {
+        timings.keys.splice(0, 5000);
+        timings.engineKeys.splice(0, 5000);
+      }
       if (r.consumed) {
         event.preventDefault();
         this.keyHandled = true;
@@ -294,7 +304,10 @@ class Typing {
     e.addEventListener("input", () => this.saveText());
     e.addEventListener("mousedown", () => this.endWord());
     e.addEventListener("blur", () => this.endWord());
-    e.addEventListener("scroll", () => { this.rows.hidden = true; });
+    e.addEventListener("scroll", () => {
+      this.rows.hidden = true;
+      this.placedAt = -1;
+    });
     $("layout").addEventListener("change", () => {
       this.prefs.layout = $("layout").value;
       savePrefs(this.prefs);
@@ -623,12 +636,12 @@ function setupTools(varnel) {
 }
 
 // ---- The dictionary: fetched compressed, inflated by the browser.
-async function loadDictionary(varnel) {
-  const response = await fetch("words.sqlite.gz");
-  if (!response.ok) throw new Error(response.statusText);
-  const inflated = response.body.pipeThrough(new DecompressionStream("gzip"));
-  const bytes = new Uint8Array(await new Response(inflated).arrayBuffer());
-  varnel.fs().writeFile(DICTIONARY_PATH, bytes);
+function fetchDictionary() {
+  return fetch("words.sqlite.gz").then((response) => {
+    if (!response.ok) throw new Error(response.statusText);
+    const inflated = response.body.pipeThrough(new DecompressionStream("gzip"));
+    return new Response(inflated).arrayBuffer();
+  });
 }
 
 async function main() {
@@ -639,6 +652,9 @@ async function main() {
   }
   const convert = new Converting();
   window.varnelConvert = convert;
+  // Fetched and inflated while the module starts.
+  const dictionary = fetchDictionary();
+  dictionary.catch(() => {});
   let varnel;
   try {
     varnel = await VarnelModule.load();
@@ -657,7 +673,8 @@ async function main() {
   window.varnelTyping = typing;
   timings.engine = performance.now() - started;
   try {
-    await loadDictionary(varnel);
+    varnel.fs().writeFile(DICTIONARY_PATH, new Uint8Array(await dictionary));
+    timings.dictionary = performance.now() - started;
     if (!typing.field.loadDictionary(DICTIONARY_PATH)) throw new Error("unreadable");
   } catch {
     say(typing.status, "অভিধান পাওয়া গেল না: প্রস্তাব ছাড়াই লেখা চলবে।",

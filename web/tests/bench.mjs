@@ -30,12 +30,17 @@ const quantile = (xs, q) => {
 
 // Cold start: a new browser and profile each time.
 const ready = [];
+const stages = [];
 for (let i = 0; i < 5; i++) {
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
   const page = await browser.newPage();
   await page.goto(origin);
   await page.waitForSelector('body[data-ready="typing"]', { timeout: 60000 });
   ready.push(await page.evaluate(() => window.varnelTimings.readyAt));
+  stages.push(await page.evaluate(() => {
+    const t = window.varnelTimings;
+    return `module ${t.engine.toFixed(0)}, dictionary ${t.dictionary.toFixed(0)}, ready ${t.ready.toFixed(0)}`;
+  }));
   await browser.close();
 }
 
@@ -47,7 +52,10 @@ await page.focus("#editor");
 const words = ("ami banglay gan gai amar sonar bangla ami tomay valobasi ekhon kothay jabo " +
   "bhalo achi dhonnobad shuvo sokal bidyaloy porikkha sahitto itihash rashtro sadhinota " +
   "projapoti akash batash nodi pahar shomudro kobita golpo uponnash natok").split(" ");
-await page.evaluate(() => { window.varnelTimings.keys.length = 0; });
+await page.evaluate(() => {
+  window.varnelTimings.keys.length = 0;
+  window.varnelTimings.engineKeys.length = 0;
+});
 let typed = 0;
 for (let round = 0; typed < 3000; round++) {
   for (const word of words) {
@@ -58,6 +66,7 @@ for (let round = 0; typed < 3000; round++) {
   await page.focus("#editor");
 }
 const keys = await page.evaluate(() => window.varnelTimings.keys);
+const engineKeys = await page.evaluate(() => window.varnelTimings.engineKeys);
 
 const path = join(work, "unicode.txt");
 const line = "বাংলা ভাষা ও সাহিত্যের ইতিহাস হাজার বছরের পুরনো; ক্ষুদ্র, শ্রম, রাষ্ট্র, ঊর্ধ্বে।\n";
@@ -75,5 +84,7 @@ server.close();
 rmSync(work, { recursive: true, force: true });
 
 console.log(`page ready to type, cold: median ${median(ready).toFixed(0)} ms (runs: ${ready.map((x) => x.toFixed(0)).join(", ")})`);
+console.log(`  from the script's start (ms), each run: ${stages.join("; ")}`);
 console.log(`key to rows updated: p50 ${quantile(keys, 0.5).toFixed(3)} ms, p99 ${quantile(keys, 0.99).toFixed(3)} ms, max ${Math.max(...keys).toFixed(3)} ms over ${keys.length} keys`);
+console.log(`  of which the adapter and engine (the module's answer): p50 ${quantile(engineKeys, 0.5).toFixed(3)} ms, p99 ${quantile(engineKeys, 0.99).toFixed(3)} ms`);
 console.log(`Unicode to Bijoy in the worker: ${(megabytes / seconds).toFixed(1)} MB/s (${megabytes.toFixed(0)} MB in ${seconds.toFixed(2)} s)`);

@@ -307,6 +307,24 @@ describe("tools", () => {
   });
 });
 
+describe("offline", () => {
+  test("once opened, the page starts and converts with the network gone", async () => {
+    const context = await newContext();
+    const page = await openPage(context);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { timeout: 30000 });
+    await page.click("#tab-convert");
+    await page.selectOption("#from", "unicode");
+    await page.selectOption("#to", "bijoy");
+    await page.fill("#paste", "আমি");
+    await page.click("#convert-text");
+    await page.waitForFunction(() => document.querySelector("#converted").value !== "");
+    await context.close();
+  });
+});
+
 describe("the network", () => {
   test("no request beyond the page's own files", () => {
     assert.deepEqual(foreign, []);
