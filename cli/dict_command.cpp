@@ -25,6 +25,7 @@
 #include "cli/default_paths.hpp"
 #include "cli/output_file.hpp"
 #include "cli/text_input.hpp"
+#include "spelling/model.hpp"
 #include "store/dictionary.hpp"
 #include "store/dictionary_builder.hpp"
 #include "store/user_data.hpp"
@@ -308,6 +309,17 @@ std::string frequency_info(const Dictionary& dictionary) {
   return text;
 }
 
+// The spelling model of `varnel dict info`: its size, or why typing goes on
+// without it.
+std::string spelling_info(const Dictionary& dictionary) {
+  const std::optional<std::string> bytes = dictionary.spelling_model();
+  if (!bytes) return "spelling model: none\n";
+  const auto model = spelling::Model::from_bytes(*bytes);
+  if (!model) return "spelling model: " + model.error() + "\n";
+  return "spelling model: " + std::to_string(model->ngrams()) + " letter sequences, " +
+         std::to_string(model->contexts()) + " contexts\n";
+}
+
 void add_dict_queries(CLI::App& dict, int& exit_code) {
   auto file = std::make_shared<std::string>();
   auto text = std::make_shared<std::string>();
@@ -324,8 +336,9 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
     const DictionaryInfo i = dictionary->info();
     print("file: " + path + "\nlicense: " + i.license +
           "\nsnapshot: " + i.snapshot.value_or("(none)") + "\nwords: " + std::to_string(i.words) +
-          "\nsuffixes: " + std::to_string(i.suffixes) + "\nautocorrections: " +
-          std::to_string(i.autocorrections) + "\n" + frequency_info(*dictionary));
+          "\nsuffixes: " + std::to_string(i.suffixes) +
+          "\nautocorrections: " + std::to_string(i.autocorrections) + "\n" +
+          frequency_info(*dictionary) + spelling_info(*dictionary));
   });
 
   auto* lookup = dict.add_subcommand("lookup", "Print up to 10 words starting with PREFIX");

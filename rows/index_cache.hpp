@@ -15,6 +15,7 @@
 
 #include "common/result.hpp"
 #include "loose/index.hpp"
+#include "spelling/model.hpp"
 #include "store/dictionary.hpp"
 
 namespace varnel::rank {
@@ -23,6 +24,8 @@ namespace varnel::rank {
 // fails when the file has none (NotFound), or one that is damaged or of
 // another version.
 Result<loose::Index> read_loose_index(const Dictionary& dictionary);
+// The spelling model stored in `dictionary`, checked; fails the same way.
+Result<spelling::Model> read_spelling_model(const Dictionary& dictionary);
 
 class IndexCache {
  public:
@@ -30,12 +33,18 @@ class IndexCache {
   // for every caller while any holds it. Fails as read_loose_index does.
   Result<std::shared_ptr<const loose::Index>> get(std::string_view path,
                                                   const Dictionary& dictionary);
+  // Its spelling model, shared the same way; null when it has none or it is
+  // damaged (typing goes on with the exact conversion alone).
+  std::shared_ptr<const spelling::Model> spelling(std::string_view path,
+                                                  const Dictionary& dictionary);
 
  private:
   // The file, its size and its time: a rebuilt file is read anew.
   using Key = std::tuple<std::string, std::uintmax_t, long long>;
   std::mutex mutex_;
+  static Key key_of(std::string_view path);
   std::map<Key, std::weak_ptr<const loose::Index>> entries_;
+  std::map<Key, std::weak_ptr<const spelling::Model>> models_;
 };
 
 }  // namespace varnel::rank

@@ -8,10 +8,13 @@
 #include "rows/query.hpp"
 #include "rows/row_list.hpp"
 #include "rows/weights.hpp"
+#include "spelling/search.hpp"
 
 namespace varnel::rank {
 
 namespace {
+
+constexpr std::size_t kSpellingKeys = 3;
 
 // Asks the user store about every word not yet in the cache.
 void fetch_history(const Query& q, std::vector<std::string> words, HistoryCache& cache,
@@ -66,6 +69,16 @@ Rows loose_rows(const Query& q) {
   // The exact conversion: as good as its own match when it is a known word,
   // else a fixed score that a close, common word beats.
   rows.add(q.typed, CandidateSource::Typed, typed_score - history(std::string(q.typed)), true);
+  // Readings of the keys spelled as Bengali words are: ahead of the exact
+  // conversion when the spelling model finds them likelier. One or two keys
+  // are the start of a word more often than a word of their own.
+  if (q.spelling && !spelled && q.keys.size() >= kSpellingKeys) {
+    const float exact = spelling::word_cost(*q.spelling, q.typed);
+    for (const spelling::Reading& r : spelling::spell(*q.spelling, q.keys)) {
+      const double ahead = std::max<double>(r.cost - exact, -w.spelling_lead);
+      rows.add(r.word, CandidateSource::Typed, typed_score + w.spelling * ahead, true);
+    }
+  }
   // The dictionary's autocorrection is a curated spelling: it leads.
   if (q.autocorrection) {
     rows.add(*q.autocorrection, CandidateSource::Autocorrection, best - w.autocorrection_lead,

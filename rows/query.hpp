@@ -14,6 +14,7 @@
 
 #include "loose/index.hpp"
 #include "rows/rank.hpp"
+#include "spelling/model.hpp"
 #include "store/dictionary.hpp"
 #include "store/user_data.hpp"
 
@@ -34,10 +35,11 @@ struct Query {
   const Dictionary* dictionary = nullptr;
   bool prefer_dictionary = false;
   // Loose reader.
-  const loose::Index* index = nullptr;  // none: only the rows above
-  const UserData* user = nullptr;       // for learned words and word pairs
-  std::string_view previous;            // the word committed just before, if any
-  HistoryCache* history = nullptr;      // answers of `user` for this composition
+  const loose::Index* index = nullptr;        // none: only the rows above
+  const spelling::Model* spelling = nullptr;  // none: the keys are spelled only exactly
+  const UserData* user = nullptr;             // for learned words and word pairs
+  std::string_view previous;                  // the word committed just before, if any
+  HistoryCache* history = nullptr;            // answers of `user` for this composition
   std::size_t limit = 5;
 };
 

@@ -16,6 +16,10 @@ struct Weights {
                                // use the scheme's capitals (O, T, S, ...)
   double autocorrection_lead = 0.01;  // the autocorrection scores this below the best whole word
   double user_word = 0.5;             // a user word scores this above the unknown exact conversion
+  double spelling = 1.0;              // per unit of spelling cost a reading of the keys is from the
+                                      // exact conversion's (spelling/search.hpp),
+  double spelling_lead = 0.1;         // and the most a likelier reading goes ahead of it: readings
+                                      // take the exact conversion's place, not a known word's
 };
 
 // The score of a loose match of `cost` for a word of index weight `weight`.

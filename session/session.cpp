@@ -170,6 +170,7 @@ void Session::read_loose_rows(rank::Query query) {
   const std::string keys = searched ? utf8::encode(keys_) : std::string();
   query.keys = keys;
   query.index = loose_index_.get();
+  query.spelling = spelling_.get();
   query.user = user_ ? &*user_ : nullptr;
   query.previous = previous_;
   query.history = &user_cache_.history();
@@ -407,6 +408,12 @@ Status Session::load_dictionary(std::string_view path) {
     index = std::make_shared<const loose::Index>(std::move(read).value());
   } else {
     index = read.failure();
+  }
+  if (indexes_) {
+    spelling_ = indexes_->spelling(path, *opened);
+  } else {
+    auto model = rank::read_spelling_model(*opened);
+    spelling_ = model ? std::make_shared<const spelling::Model>(std::move(model).value()) : nullptr;
   }
   index_problem_.reset();
   index_problem_told_ = false;

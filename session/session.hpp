@@ -147,6 +147,7 @@ class Session {
   std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
   rank::IndexCache* indexes_ = nullptr;                       // not owned
   std::shared_ptr<const loose::Index> loose_index_;           // shared through indexes_
+  std::shared_ptr<const spelling::Model> spelling_;           // shared through indexes_
   std::string previous_;        // loose typing: the word committed before this one
   rank::UserCache user_cache_;  // the user store's answers for this word
   PhoneticOptions options_;

@@ -33,6 +33,7 @@ constexpr std::string_view kCountSuffixes = "SELECT count(*) FROM suffixes";
 constexpr std::string_view kCountAutocorrect = "SELECT count(*) FROM autocorrect";
 
 constexpr std::string_view kLooseIndexRow = "SELECT rowid FROM loose_index WHERE name = 'trie'";
+constexpr std::string_view kSpellingModel = "SELECT data FROM spelling WHERE name = 'model'";
 constexpr std::string_view kCacheSize = "PRAGMA cache_size";
 constexpr const char* kSmallCache = "PRAGMA cache_size = 8";
 
@@ -234,6 +235,14 @@ bool Dictionary::read_loose_index(
     (void)db_.exec(("PRAGMA cache_size = " + std::to_string(cache_pages)).c_str());
   }
   return found;
+}
+
+std::optional<std::string> Dictionary::spelling_model() const {
+  sqlite::Query query(db_, kSpellingModel);
+  if (!query || query.step() != SQLITE_ROW) return std::nullopt;
+  const std::optional<std::string_view> bytes = query.blob(0);
+  if (!bytes) return std::nullopt;
+  return std::string(*bytes);
 }
 
 }  // namespace varnel

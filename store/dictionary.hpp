@@ -102,6 +102,9 @@ class Dictionary {
   using BlobReader = std::function<bool(std::size_t offset, void* into, std::size_t n)>;
   bool read_loose_index(
       const std::function<void(std::size_t size, const BlobReader& read)>& use) const;
+  // The stored spelling model (table `spelling`, row "model"), unchecked;
+  // nothing when the file has none.
+  std::optional<std::string> spelling_model() const;
 
  private:
   Dictionary(sqlite::Database db, bool has_more, bool has_frequencies)

@@ -21,6 +21,7 @@
 #include "common/utf8.hpp"
 #include "store/dictionary.hpp"
 #include "store/loose_table.hpp"
+#include "store/spelling_table.hpp"
 #include "store/sqlite.hpp"
 #include "store/text_rules.hpp"
 #include "store/word_form.hpp"
@@ -534,6 +535,8 @@ Result<BuildReport> build_dictionary(const DictionarySources& sources, const std
       std::vector<std::pair<std::string, std::int64_t>> indexed;
       indexed.reserve(frequencies->rows.size());
       for (const auto& [word, row] : frequencies->rows) indexed.emplace_back(word, row.count());
+      // And learns from them how Bengali words are spelled.
+      if (auto s = write_spelling_model(opened.value(), indexed); !s) return fail(s.error());
       if (auto s = write_loose_index(opened.value(), std::move(indexed)); !s) {
         return fail(s.error());
       }

@@ -76,6 +76,13 @@ std::optional<std::string_view> Query::text(int index) const {
   return value;
 }
 
+std::optional<std::string_view> Query::blob(int index) const {
+  if (sqlite3_column_type(statement_, index) != SQLITE_BLOB) return std::nullopt;
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, index));
+  return std::string_view(bytes ? bytes : "", size);
+}
+
 std::optional<std::int64_t> Query::integer(int index) const {
   if (sqlite3_column_type(statement_, index) != SQLITE_INTEGER) return std::nullopt;
   return sqlite3_column_int64(statement_, index);

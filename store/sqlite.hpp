@@ -100,6 +100,8 @@ class Query {
   std::optional<std::string_view> text(int index) const;
   // Column `index` when it is stored as INTEGER.
   std::optional<std::int64_t> integer(int index) const;
+  // Column `index` when it is stored as a BLOB; lives until the next step.
+  std::optional<std::string_view> blob(int index) const;
 
  private:
   Database* db_;

@@ -36,8 +36,8 @@ expect "dict lookup" 0 $'কলম\nকলা' "$varnel" dict lookup --dictionar
 expect "dict contains" 0 "" "$varnel" dict contains --dictionary "$work/d.sqlite" "কলম"
 expect "dict contains not" 1 "" "$varnel" dict contains --dictionary "$work/d.sqlite" "abc"
 expect "dict info on a non-dictionary" 1 "" "$varnel" dict info "$work/bad.json"
-expect "dict info without frequencies" 0 "frequencies: none" \
-  bash -c '"$1" dict info "$2" | tail -n 1' _ "$varnel" "$work/d.sqlite"
+expect "dict info without frequencies" 0 $'frequencies: none\nspelling model: none' \
+  bash -c '"$1" dict info "$2" | tail -n 2' _ "$varnel" "$work/d.sqlite"
 printf 'কলম 3\nকলি 1\nhello 4\n' > "$work/subtitles.txt"
 out="$("$varnel" dict build --words "$work/words.dic" --frequencies "opensubtitles=$work/subtitles.txt" \
   -o "$work/f.sqlite" 2>&1)"; code=$?
@@ -45,7 +45,9 @@ if [ $code -eq 0 ] && [[ "$out" == *"frequency list opensubtitles: 2 words from 
   && [[ "$out" == *"frequencies: 3 words"* ]]; then passes=$((passes + 1)); else
   echo "FAIL dict build --frequencies: status $code, [$out]"; fails=$((fails + 1)); fi
 expect "dict info with frequencies" 0 $'frequencies: 3 words, total count 50000000 (per 100 million tokens of each list)\n  from words: 2\n  from unilex: 0\n  from opensubtitles: 2\n  sources: 1 words; 4 opensubtitles' \
-  bash -c '"$1" dict info "$2" | sed -n "/^frequencies/,\$p"' _ "$varnel" "$work/f.sqlite"
+  bash -c '"$1" dict info "$2" | sed -n "/^frequencies/,/sources:/p"' _ "$varnel" "$work/f.sqlite"
+expect "dict info with a spelling model" 0 "spelling model: letter sequences, contexts" \
+  bash -c '"$1" dict info "$2" | grep "^spelling model" | tr -d 0-9 | tr -s " "' _ "$varnel" "$work/f.sqlite"
 expect "dict build --frequencies without a name" 2 "" \
   "$varnel" dict build --words "$work/words.dic" --frequencies "$work/subtitles.txt" -o "$work/g.sqlite"
 

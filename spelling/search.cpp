@@ -1,0 +1,203 @@
+#include "spelling/search.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/utf8.hpp"
+#include "loose/index.hpp"
+#include "loose/rules.hpp"
+#include "loose/search.hpp"
+
+namespace varnel::spelling {
+
+namespace {
+
+using loose::kConsonant;
+using loose::kLabelClass;
+using loose::kVowel;
+
+constexpr std::uint8_t kHasanta = 0x4D;  // U+09CD
+// A vowel typed at the very end is seldom the inherent vowel.
+constexpr float kFinalInherent = 0.15f;
+
+bool is_sign(std::uint8_t label) {
+  return (label >= 0x3E && label <= 0x4C) || label == 0x57 || label == kHasanta;
+}
+
+// A reading built so far: its last labels, its cost and where its letters
+// are in the arena (so the word can be spelled at the end).
+struct State {
+  float cost;
+  History history;
+  std::uint32_t letter;  // the last letter in the arena; 0: none yet
+  std::uint32_t pos;
+};
+
+struct Letter {
+  std::uint32_t parent;
+  std::uint8_t label;
+};
+
+bool context_holds(std::uint8_t last, loose::Context context) {
+  switch (context) {
+    case loose::Context::Any:
+      return true;
+    case loose::Context::WordStart:
+      return last == kEdge;
+    case loose::Context::AfterConsonant:
+      return last != kEdge && kLabelClass[last] == kConsonant;
+    case loose::Context::AfterVowel:
+      return last != kEdge && kLabelClass[last] == kVowel;
+  }
+  return false;
+}
+
+// Whether `label` may follow `last`: a vowel sign or hasanta only after a
+// consonant letter, and only a consonant (or a joiner) after a hasanta.
+bool may_follow(std::uint8_t last, std::uint8_t label) {
+  if (last == kHasanta) return kLabelClass[label] == kConsonant || label >= loose::kZwnj;
+  if (is_sign(label)) return last != kEdge && kLabelClass[last] == kConsonant;
+  return true;
+}
+
+class Search {
+ public:
+  Search(const Model& model, const SpellLimits& limits) : model_(model), limits_(limits) {}
+
+  // Appends the rule's labels to `s`; false when a label may not follow.
+  bool extend(State& s, const std::vector<std::uint8_t>& labels) {
+    for (const std::uint8_t l : labels) {
+      const std::uint8_t last = static_cast<std::uint8_t>(s.history & 0xFF);
+      if (!may_follow(last, l)) return false;
+      s.cost += limits_.model * model_.cost(s.history, l);
+      s.history = after(s.history, l);
+      letters_.push_back(Letter{s.letter, l});
+      s.letter = static_cast<std::uint32_t>(letters_.size() - 1);
+    }
+    return true;
+  }
+
+  std::string word_of(std::uint32_t letter) const {
+    std::u32string word;
+    for (std::uint32_t at = letter; at != 0; at = letters_[at].parent) {
+      word.push_back(loose::char_of(letters_[at].label));
+    }
+    std::reverse(word.begin(), word.end());
+    return utf8::encode(word);
+  }
+
+  std::vector<Reading> run(std::string_view roman) {
+    const loose::Rules& rules = loose::rules();
+    const auto end = static_cast<std::uint32_t>(roman.size());
+    letters_.assign(1, Letter{0, 0});
+    std::vector<std::vector<State>> at(end + 1);
+    at[0].push_back(State{0, kEdge, 0, 0});
+    for (std::uint32_t pos = 0; pos <= end; ++pos) {
+      std::vector<State>& here = at[pos];
+      // One state per history, the cheapest, and the cheapest few of those.
+      std::sort(here.begin(), here.end(), [](const State& a, const State& b) {
+        return a.history != b.history ? a.history < b.history : a.cost < b.cost;
+      });
+      here.erase(std::unique(here.begin(), here.end(),
+                             [](const State& a, const State& b) { return a.history == b.history; }),
+                 here.end());
+      std::sort(here.begin(), here.end(),
+                [](const State& a, const State& b) { return a.cost < b.cost; });
+      if (here.size() > limits_.beam) here.resize(limits_.beam);
+      if (pos == end) break;
+      if (here.empty()) continue;
+      const auto letter = static_cast<unsigned char>(roman[pos]);
+      const bool after_vowel_letter = pos > 0 && loose::is_vowel_letter(roman[pos - 1]);
+      // The rules that read the keys here, whatever the state.
+      reading_.clear();
+      if (letter < 128) {
+        for (const loose::Rule& r : rules.by_letter[letter]) {
+          if (r.labels.empty() && after_vowel_letter) continue;
+          if (loose::reads_at(r, roman, pos)) reading_.push_back(&r);
+        }
+      }
+      // The states here, and the cheapest few with a left-out letter put in.
+      std::vector<State> from(here.begin(), here.end());
+      const std::size_t inserting = std::min(here.size(), limits_.inserting);
+      for (std::size_t i = 0; i < inserting; ++i) {
+        const State& s = here[i];
+        for (const loose::Rule& r : rules.insertions) {
+          const auto last = static_cast<std::uint8_t>(s.history & 0xFF);
+          if (!context_holds(last, r.context) || !loose::reads_at(r, roman, pos)) continue;
+          State next = s;
+          next.cost += r.cost;
+          if (extend(next, r.labels)) from.push_back(next);
+        }
+      }
+      // Readings far behind the best one here would not stay in a beam.
+      const float bound = here.front().cost + limits_.margin;
+      for (const State& s : from) {
+        const auto last = static_cast<std::uint8_t>(s.history & 0xFF);
+        for (const loose::Rule* r : reading_) {
+          if (s.cost + r->cost > bound || !context_holds(last, r->context)) continue;
+          const auto next_pos = pos + static_cast<std::uint32_t>(r->roman.size());
+          State next = s;
+          next.cost += r->cost;
+          if (r->labels.empty() && next_pos == end) next.cost += kFinalInherent;
+          next.pos = next_pos;
+          if (extend(next, r->labels)) at[next_pos].push_back(next);
+        }
+        State dropped = s;
+        dropped.cost += loose::drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+        dropped.pos = pos + 1;
+        at[pos + 1].push_back(dropped);
+      }
+    }
+    std::vector<Reading> out;
+    std::vector<State> ends;
+    for (State s : at[end]) {
+      const auto last = static_cast<std::uint8_t>(s.history & 0xFF);
+      if (s.letter == 0 || last == kHasanta) continue;
+      s.cost += limits_.model * model_.cost(s.history, kEdge);
+      ends.push_back(s);
+    }
+    std::sort(ends.begin(), ends.end(),
+              [](const State& a, const State& b) { return a.cost < b.cost; });
+    for (const State& s : ends) {
+      if (out.size() == limits_.readings) break;
+      std::string word = word_of(s.letter);
+      if (std::none_of(out.begin(), out.end(), [&](const Reading& r) { return r.word == word; })) {
+        out.push_back(Reading{std::move(word), s.cost});
+      }
+    }
+    return out;
+  }
+
+ private:
+  const Model& model_;
+  const SpellLimits& limits_;
+  std::vector<Letter> letters_;
+  std::vector<const loose::Rule*> reading_;
+};
+
+}  // namespace
+
+std::vector<Reading> spell(const Model& model, std::string_view roman_in,
+                           const SpellLimits& limits) {
+  if (model.empty() || roman_in.empty() || roman_in.size() > loose::kMaxRoman) return {};
+  std::string roman(roman_in);
+  for (char& c : roman) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  Search search(model, limits);
+  return search.run(roman);
+}
+
+float word_cost(const Model& model, std::string_view word, const SpellLimits& limits) {
+  History history = kEdge;
+  float cost = 0;
+  for (const char32_t c : utf8::decode(word)) {
+    const std::uint8_t l = loose::label_of(c);
+    if (l == loose::kNoLabel) continue;
+    cost += model.cost(history, l);
+    history = after(history, l);
+  }
+  return limits.model * (cost + model.cost(history, kEdge));
+}
+
+}  // namespace varnel::spelling
