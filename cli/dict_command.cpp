@@ -3,9 +3,8 @@
 // varnel user [--db FILE | --folder DIR] COMMAND: the user database's lists,
 // learned words and word pairs.
 //
-// The default dictionary is the one the build writes (data/CMakeLists.txt
-// compiles its paths in: VARNEL_DEFAULT_DICTIONARY in the build tree,
-// VARNEL_INSTALLED_DICTIONARY once installed).
+// The default dictionary is the one the build writes, or the installed one
+// (default_paths.hpp).
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,14 +36,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The default dictionary (see default_paths.hpp); before the build has written
-// it, the place it will be written to.
+// it (or the package installed it), the place it belongs.
 std::string default_dictionary_path() {
   if (auto path = default_dictionary()) return *path;
-#ifdef VARNEL_DEFAULT_DICTIONARY
-  return VARNEL_DEFAULT_DICTIONARY;
-#else
-  return "words.sqlite";
-#endif
+  return default_dictionary_place();
 }
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -154,30 +149,37 @@ struct BuildOptions {
 };
 
 // `varnel dict build` without --words rebuilds the default dictionary from
-// the sources the build uses; options given explicitly still apply.
+// the sources the build uses, when run from the build tree; options given
+// explicitly still apply.
 BuildOptions with_defaults(BuildOptions options) {
-#if defined(VARNEL_HUNSPELL_BN) && defined(VARNEL_DICTIONARY_SOURCES)
   if (!options.words.empty()) return options;
-  options.words = VARNEL_HUNSPELL_BN;
-  if (options.autocorrect.empty())
-    options.autocorrect = VARNEL_DICTIONARY_SOURCES "/autocorrect.tsv";
-  if (options.suffixes.empty()) options.suffixes = VARNEL_DICTIONARY_SOURCES "/suffixes.tsv";
-  if (!options.license) options.license = VARNEL_DICTIONARY_LICENSE;
-  if (!options.snapshot) options.snapshot = VARNEL_DICTIONARY_SNAPSHOT;
-#ifdef VARNEL_WORDLISTS
-  if (options.frequencies.empty()) {
-    options.frequencies = {"unilex=" VARNEL_WORDLISTS "/bn-unilex.txt",
-                           "opensubtitles=" VARNEL_WORDLISTS "/bn-opensubtitles2018.txt"};
-  }
-#endif
-  if (options.out.empty()) options.out = default_dictionary_path();
-#endif
+  const auto sources = build_tree_sources();
+  if (!sources) return options;
+  options.words = sources->words;
+  if (options.autocorrect.empty()) options.autocorrect = sources->autocorrect;
+  if (options.suffixes.empty()) options.suffixes = sources->suffixes;
+  if (!options.license) options.license = sources->license;
+  if (!options.snapshot) options.snapshot = sources->snapshot;
+  if (options.frequencies.empty()) options.frequencies = sources->frequencies;
+  if (options.out.empty()) options.out = sources->out;
   return options;
 }
 
+// What an installed program says when asked to build without sources: it has
+// none, so it names them and where they come from.
+constexpr const char* kSourcesNeeded =
+    "dict build needs --words FILE and -o OUT. The default dictionary is built from:\n"
+    "  --words /usr/share/hunspell/bn_BD.dic   (Debian package hunspell-bn)\n"
+    "  --autocorrect data/dictionary/autocorrect.tsv, --suffixes data/dictionary/suffixes.tsv\n"
+    "  --frequencies unilex=data/wordlists/bn-unilex.txt\n"
+    "  --frequencies opensubtitles=data/wordlists/bn-opensubtitles2018.txt\n"
+    "  (the data/ files are in Varnel's source repository; data/wordlists/README.md says where "
+    "the lists come from)\n"
+    "The installed default dictionary is in the package varnel-data.";
+
 int run_build(const BuildOptions& options) {
   if (options.words.empty() || options.out.empty()) {
-    error("dict build needs --words FILE and -o OUT");
+    error(kSourcesNeeded);
     return 2;
   }
   DictionarySources sources;
@@ -254,8 +256,8 @@ void add_dict_build(CLI::App& dict, int& exit_code) {
   auto options = std::make_shared<BuildOptions>();
   auto* build = dict.add_subcommand("build", "Write a dictionary file from a word list and tables");
   build->add_option("--words", options->words,
-                    "Word list: one word a line, or a hunspell .dic (default: rebuild the "
-                    "default dictionary from hunspell-bn and our tables)");
+                    "Word list: one word a line, or a hunspell .dic (default, from the build "
+                    "tree: rebuild the default dictionary from hunspell-bn and our tables)");
   build->add_option("--more", options->more, "Second-tier word list (table `more`)");
   build->add_option("--frequencies", options->frequencies,
                     "Word-frequency list NAME=FILE, NAME unilex or opensubtitles; repeatable "
@@ -324,16 +326,24 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
   auto file = std::make_shared<std::string>();
   auto text = std::make_shared<std::string>();
 
-  auto* info = dict.add_subcommand("info", "Describe a dictionary file (default: the built one)");
+  auto* info = dict.add_subcommand(
+      "info",
+      "Describe a dictionary file (default: the built one); exits 2 when it cannot be read");
   info->add_option("file", *file, "Dictionary file");
   info->callback([file, &exit_code] {
     const std::string path = file->empty() ? default_dictionary_path() : *file;
     const auto dictionary = open_dictionary(path);
     if (!dictionary) {
-      exit_code = 1;
+      exit_code = 2;
       return;
     }
-    const DictionaryInfo i = dictionary->info();
+    const auto read = dictionary->read_info();
+    if (!read) {
+      error(path + ": cannot read the tables: " + read.error());
+      exit_code = 2;
+      return;
+    }
+    const DictionaryInfo& i = *read;
     print("file: " + path + "\nlicense: " + i.license +
           "\nsnapshot: " + i.snapshot.value_or("(none)") + "\nwords: " + std::to_string(i.words) +
           "\nsuffixes: " + std::to_string(i.suffixes) +
@@ -341,7 +351,9 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
           frequency_info(*dictionary) + spelling_info(*dictionary));
   });
 
-  auto* lookup = dict.add_subcommand("lookup", "Print up to 10 words starting with PREFIX");
+  auto* lookup = dict.add_subcommand(
+      "lookup",
+      "Print up to 10 words starting with PREFIX; exits 2 when the dictionary cannot be read");
   lookup->add_option("--dictionary", *file, "Dictionary file (default: the built one)");
   lookup->add_option("prefix", *text, "Bengali prefix")->required();
   lookup->callback([file, text, &exit_code] {
@@ -349,13 +361,20 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
       exit_code = 1;
       return;
     }
-    const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
+    const std::string path = file->empty() ? default_dictionary_path() : *file;
+    const auto dictionary = open_dictionary(path);
     if (!dictionary) {
-      exit_code = 1;
+      exit_code = 2;
+      return;
+    }
+    const auto words = dictionary->read_starting_with(*text, 10);
+    if (!words) {
+      error(path + ": cannot read the words: " + words.error());
+      exit_code = 2;
       return;
     }
     std::string out;
-    for (const auto& word : dictionary->starting_with(*text, 10)) out += word + "\n";
+    for (const auto& word : *words) out += word + "\n";
     print(out);
   });
 
@@ -365,8 +384,15 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
   contains->add_option("word", *text, "Bengali word")->required();
   contains->callback([file, text, &exit_code] {
     // 1 answers the question; 2 says it could not be asked.
-    const auto dictionary = open_dictionary(file->empty() ? default_dictionary_path() : *file);
-    exit_code = !dictionary ? 2 : dictionary->contains(*text) ? 0 : 1;
+    const std::string path = file->empty() ? default_dictionary_path() : *file;
+    const auto dictionary = open_dictionary(path);
+    if (!dictionary) {
+      exit_code = 2;
+      return;
+    }
+    const auto found = dictionary->read_contains(*text);
+    if (!found) error(path + ": cannot read the words: " + found.error());
+    exit_code = !found ? 2 : *found ? 0 : 1;
   });
 
   auto* path = dict.add_subcommand("path", "Print where the default dictionary is");
@@ -375,9 +401,10 @@ void add_dict_queries(CLI::App& dict, int& exit_code) {
     print(where + "\n");
     std::error_code ec;
     if (!fs::is_regular_file(where, ec)) {
-      error(
-          "the default dictionary has not been built yet (cmake --build ... --target "
-          "varnel_dictionary)");
+      error(run_from_build_tree()
+                ? "the default dictionary has not been built yet (cmake --build ... --target "
+                  "varnel_dictionary)"
+                : "the default dictionary is not installed (the package varnel-data has it)");
       exit_code = 1;
     }
   });

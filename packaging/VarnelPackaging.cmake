@@ -95,7 +95,11 @@ Bengali (Varnel Jatiya) and Bengali (Varnel Probhat), with suggestions in
 the candidate window and learning of committed words.
 ")
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsqlite3-dev, libicu-dev")
+# What the package's own files name: varnel.pc's modules (sqlite3, icu-uc,
+# icu-i18n) and the libraries a static link takes from them (-lz from
+# sqlite3.pc), and the packages varnelConfig.cmake finds (nlohmann_json).
+# tests/packaging/check_packages.sh derives the same list from the files.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsqlite3-dev, libicu-dev, nlohmann-json3-dev, zlib1g-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Bengali input method: library for developers
 The Varnel typing engine as static libraries behind one C header,
 varnel.h, with a CMake package (find_package(varnel)) and varnel.pc.

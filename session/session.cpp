@@ -13,6 +13,9 @@ namespace varnel {
 
 namespace {
 
+// Keys a word has before the spelling model is asked (rows/loose_rows.cpp).
+constexpr std::size_t kSpellingKeys = 3;
+
 constexpr std::size_t kRows = 5;
 // Bytes of composition the dictionary is asked about without first checking
 // its longest word.
@@ -170,6 +173,14 @@ void Session::read_loose_rows(rank::Query query) {
   const std::string keys = searched ? utf8::encode(keys_) : std::string();
   query.keys = keys;
   query.index = loose_index_.get();
+  if (!spelling_path_.empty() && dictionary_ && keys_.size() >= kSpellingKeys) {
+    if (indexes_) {
+      spelling_ = indexes_->spelling(spelling_path_, *dictionary_);
+    } else if (auto model = rank::read_spelling_model(*dictionary_)) {
+      spelling_ = std::make_shared<const spelling::Model>(std::move(model).value());
+    }
+    spelling_path_.clear();
+  }
   query.spelling = spelling_.get();
   query.user = user_ ? &*user_ : nullptr;
   query.previous = previous_;
@@ -409,12 +420,8 @@ Status Session::load_dictionary(std::string_view path) {
   } else {
     index = read.failure();
   }
-  if (indexes_) {
-    spelling_ = indexes_->spelling(path, *opened);
-  } else {
-    auto model = rank::read_spelling_model(*opened);
-    spelling_ = model ? std::make_shared<const spelling::Model>(std::move(model).value()) : nullptr;
-  }
+  spelling_.reset();
+  spelling_path_ = path;
   index_problem_.reset();
   index_problem_told_ = false;
   if (index) {

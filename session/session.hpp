@@ -147,7 +147,11 @@ class Session {
   std::size_t autocorrect_longest_ = 0;                       // characters of its longest roman key
   rank::IndexCache* indexes_ = nullptr;                       // not owned
   std::shared_ptr<const loose::Index> loose_index_;           // shared through indexes_
-  std::shared_ptr<const spelling::Model> spelling_;           // shared through indexes_
+  // The dictionary's spelling model, read when a word first has three keys
+  // (reading it would double the first session's work): shared through
+  // indexes_.
+  std::shared_ptr<const spelling::Model> spelling_;
+  std::string spelling_path_;   // the dictionary to read it from; empty once read
   std::string previous_;        // loose typing: the word committed before this one
   rank::UserCache user_cache_;  // the user store's answers for this word
   PhoneticOptions options_;

@@ -12,6 +12,8 @@ constexpr std::string_view kMoreProbe =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'more'";
 constexpr std::string_view kAutocorrectProbe =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'autocorrect'";
+constexpr std::string_view kSuffixesProbe =
+    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'suffixes'";
 constexpr std::string_view kFrequenciesProbe =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'frequencies'";
 constexpr std::string_view kFrequency = "SELECT count FROM frequencies WHERE word = ?1";
@@ -51,10 +53,15 @@ bool exists_in(sqlite::Database& db, std::string_view sql, std::string_view word
 // by character count. Only the words that make the cut are copied: the
 // others are measured and dropped, which keeps short prefixes (400 rows)
 // cheap on the keystroke path.
-// Returns the number of rows read.
-std::int64_t append_shortest(sqlite::Database& db, std::string_view sql, std::string_view prefix,
-                             std::size_t wanted, std::vector<std::string>& out) {
-  if (wanted == 0) return 0;
+// Returns the number of rows read, and whether the range was read to its end
+// (else the connection's message says why).
+struct Scanned {
+  std::int64_t rows = 0;
+  bool complete = true;
+};
+Scanned append_shortest(sqlite::Database& db, std::string_view sql, std::string_view prefix,
+                        std::size_t wanted, std::vector<std::string>& out) {
+  if (wanted == 0) return {};
   std::int64_t rows = 0;
   struct Pick {
     std::size_t length;
@@ -62,7 +69,7 @@ std::int64_t append_shortest(sqlite::Database& db, std::string_view sql, std::st
   };
   std::vector<Pick> best;
   best.reserve(std::min<std::size_t>(wanted, kRangeCap) + 1);
-  prefix_scan(db, sql, prefix, kRangeCap, [&](std::string_view word) {
+  const int rc = prefix_scan(db, sql, prefix, kRangeCap, [&](std::string_view word) {
     ++rows;
     const std::size_t length = utf8::length(word);
     if (best.size() == wanted && length >= best.back().length) return;
@@ -74,7 +81,7 @@ std::int64_t append_shortest(sqlite::Database& db, std::string_view sql, std::st
     if (best.size() > wanted) best.pop_back();
   });
   for (auto& pick : best) out.push_back(std::move(pick.word));
-  return rows;
+  return {rows, rc == SQLITE_DONE};
 }
 
 // The text in column 0 of the first row `sql` gives for `param`; nothing when
@@ -146,12 +153,15 @@ std::vector<std::string> Dictionary::starting_with(std::string_view prefix, std:
   if (const auto hit = completions_.find(prefix); hit != completions_.end() && hit->second.n == n) {
     return hit->second.words;
   }
-  const std::int64_t rows = append_shortest(db_, kRangeWords, prefix, n, words);
-  if (has_more_ && words.size() < n)
-    append_shortest(db_, kRangeMore, prefix, n - words.size(), words);
+  const Scanned scanned = append_shortest(db_, kRangeWords, prefix, n, words);
+  bool complete = scanned.complete;
+  if (has_more_ && words.size() < n) {
+    complete =
+        append_shortest(db_, kRangeMore, prefix, n - words.size(), words).complete && complete;
+  }
   // Keep the answers that read a full 400 rows (short prefixes, the slow keys).
   // The connection holds its shared lock, so the file cannot change under it.
-  if (rows == kRangeCap && completions_.size() < kCachedCompletions) {
+  if (complete && scanned.rows == kRangeCap && completions_.size() < kCachedCompletions) {
     completions_.insert_or_assign(std::string(prefix), Completion{n, words});
   }
   return words;
@@ -183,6 +193,60 @@ DictionaryInfo Dictionary::info() const {
   info.snapshot = meta("snapshot");
   info.suffixes = sqlite::single_integer(db_, kCountSuffixes);
   if (has_autocorrect()) info.autocorrections = sqlite::single_integer(db_, kCountAutocorrect);
+  info.license = meta("license").value_or("");
+  return info;
+}
+
+Result<bool> Dictionary::read_contains(std::string_view word) const {
+  for (const std::string_view sql : {kContainsWords, kContainsMore}) {
+    if (sql == kContainsMore && !has_more_) break;
+    sqlite::Query query(db_, sql);
+    if (!query || !query.bind(1, word)) return fail(ErrorCode::Database, db_.error_text());
+    const int rc = query.step();
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) return fail(ErrorCode::Database, db_.error_text());
+  }
+  return false;
+}
+
+Result<std::vector<std::string>> Dictionary::read_starting_with(std::string_view prefix,
+                                                                std::size_t n) const {
+  std::vector<std::string> words;
+  if (!append_shortest(db_, kRangeWords, prefix, n, words).complete ||
+      (has_more_ && words.size() < n &&
+       !append_shortest(db_, kRangeMore, prefix, n - words.size(), words).complete)) {
+    return fail(ErrorCode::Database, db_.error_text());
+  }
+  return words;
+}
+
+Result<DictionaryInfo> Dictionary::read_info() const {
+  const auto count = [this](std::string_view sql) -> Result<std::int64_t> {
+    sqlite::Query query(db_, sql);
+    if (!query || query.step() != SQLITE_ROW) return fail(ErrorCode::Database, db_.error_text());
+    return query.integer(0).value_or(0);
+  };
+  DictionaryInfo info;
+  const auto words = count(kCountWords);
+  if (!words) return words.failure();
+  info.words = *words;
+  if (has_more_) {
+    const auto more = count(kCountMore);
+    if (!more) return more.failure();
+    info.words += *more;
+  }
+  // `suffixes` and `autocorrect` are written only when their source is given.
+  if (sqlite::has_row(db_, kSuffixesProbe)) {
+    const auto suffixes = count(kCountSuffixes);
+    if (!suffixes) return suffixes.failure();
+    info.suffixes = *suffixes;
+  }
+  if (has_autocorrect()) {
+    const auto autocorrections = count(kCountAutocorrect);
+    if (!autocorrections) return autocorrections.failure();
+    info.autocorrections = *autocorrections;
+  }
+  info.snapshot = meta("snapshot");
   info.license = meta("license").value_or("");
   return info;
 }

@@ -5,8 +5,8 @@
 // built-in autocorrection, how common a word is, and what the file says about
 // itself, and hands out the stored loose-typing word index.
 //
-// Only `open` reports errors; every query swallows database
-// errors and answers false, an empty list, 0 or no value.
+// Only `open` and the `read_*` queries report errors; every other query
+// swallows database errors and answers false, an empty list, 0 or no value.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +79,13 @@ class Dictionary {
   std::size_t longest_word_bytes() const;
 
   DictionaryInfo info() const;
+
+  // `contains`, `starting_with` and `info` for a caller that must tell "no"
+  // or "none" from "could not read" (`varnel dict`): they fail with SQLite's
+  // message when a table they read is missing or damaged. Nothing is cached.
+  Result<bool> read_contains(std::string_view word) const;
+  Result<std::vector<std::string>> read_starting_with(std::string_view prefix, std::size_t n) const;
+  Result<DictionaryInfo> read_info() const;
 
   bool has_more() const { return has_more_; }
 

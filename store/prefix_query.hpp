@@ -27,17 +27,23 @@ inline std::string prefix_upper_bound(std::string_view prefix) {
 // the connection's statement cache and calls `visit(std::string_view)` for
 // every row that reads as valid UTF-8 text, in the statement's order. An
 // empty prefix runs nothing; a statement that cannot be prepared or bound
-// visits nothing; an error while stepping ends the rows.
+// visits nothing; an error while stepping ends the rows. Answers SQLITE_DONE
+// when every row was read (or none was asked for), else SQLite's error code
+// (the connection's message says why).
 template <class Visit>
-void prefix_scan(sqlite::Database& db, std::string_view sql, std::string_view prefix,
-                 std::int64_t limit, Visit&& visit) {
-  if (prefix.empty()) return;
+int prefix_scan(sqlite::Database& db, std::string_view sql, std::string_view prefix,
+                std::int64_t limit, Visit&& visit) {
+  if (prefix.empty()) return SQLITE_DONE;
   const std::string upper = prefix_upper_bound(prefix);
   sqlite::Query query(db, sql);
-  if (!query || !query.bind(1, prefix) || !query.bind(2, upper) || !query.bind(3, limit)) return;
-  while (query.step() == SQLITE_ROW) {
+  if (!query || !query.bind(1, prefix) || !query.bind(2, upper) || !query.bind(3, limit)) {
+    return SQLITE_ERROR;
+  }
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
     if (const auto text = query.text(0)) visit(*text);
   }
+  return rc;
 }
 
 // The rows of `prefix_scan` as strings.

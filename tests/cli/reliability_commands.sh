@@ -93,7 +93,27 @@ expect "dict contains: a folder" 2 "a folder, not a dictionary file" \
   "$varnel" dict contains --dictionary "$work" "কলম"
 expect "dict contains: missing" 2 "unable to open" \
   "$varnel" dict contains --dictionary "$work/none.sqlite" "কলম"
-expect "dict info: a folder" 1 "a folder, not a dictionary file" "$varnel" dict info "$work"
+expect "dict info: a folder" 2 "a folder, not a dictionary file" "$varnel" dict info "$work"
+# A missing or damaged words table is an error, not "not found" or "0 words".
+cp "$work/d.sqlite" "$work/nowords.sqlite"
+python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.execute("DROP TABLE words"); c.commit()' "$work/nowords.sqlite"
+cp "$work/d.sqlite" "$work/badwords.sqlite"
+python3 - "$work/badwords.sqlite" <<'PY'
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+root = c.execute("SELECT rootpage FROM sqlite_master WHERE name = 'words'").fetchone()[0]
+size = c.execute("PRAGMA page_size").fetchone()[0]
+c.close()
+with open(sys.argv[1], "r+b") as f:
+    f.seek((root - 1) * size)
+    f.write(b"Z" * size)
+PY
+for pair in "nowords:no such table: words" "badwords:database disk image is malformed"; do
+  name="${pair%%:*}" reason="${pair#*:}"
+  expect "dict contains, $name" 2 "$reason" "$varnel" dict contains --dictionary "$work/$name.sqlite" "কলম"
+  expect "dict lookup, $name" 2 "$reason" "$varnel" dict lookup --dictionary "$work/$name.sqlite" "ক"
+  expect "dict info, $name" 2 "$reason" "$varnel" dict info "$work/$name.sqlite"
+done
 
 mkdir "$work/real"
 cp "$work/d.sqlite" "$work/real/target.sqlite"

@@ -35,7 +35,7 @@ if [ $code -eq 0 ] && [[ "$out" == *"words: 2 (skipped: 1 not Bengali text"* ]];
 expect "dict lookup" 0 $'কলম\nকলা' "$varnel" dict lookup --dictionary "$work/d.sqlite" "কল"
 expect "dict contains" 0 "" "$varnel" dict contains --dictionary "$work/d.sqlite" "কলম"
 expect "dict contains not" 1 "" "$varnel" dict contains --dictionary "$work/d.sqlite" "abc"
-expect "dict info on a non-dictionary" 1 "" "$varnel" dict info "$work/bad.json"
+expect "dict info on a non-dictionary" 2 "" "$varnel" dict info "$work/bad.json"
 expect "dict info without frequencies" 0 $'frequencies: none\nspelling model: none' \
   bash -c '"$1" dict info "$2" | tail -n 2' _ "$varnel" "$work/d.sqlite"
 printf 'কলম 3\nকলি 1\nhello 4\n' > "$work/subtitles.txt"

@@ -42,4 +42,14 @@ fi
 [ ! -e "$root/share/doc" ] || fail "a plain install put files in $prefix/share/doc"
 [ "$("$root/bin/varnel" phonetic ami)" = "আমি" ] || fail "the installed varnel does not convert"
 "$root/bin/varnel" --help | grep -q "^Usage: varnel " || fail "varnel --help does not name varnel"
+# The installed command uses the installed dictionary, never the build
+# tree's, and has no sources to rebuild it from: it names them.
+[ "$("$root/bin/varnel" dict path)" = "$root/share/varnel/words.sqlite" ] ||
+  fail "the installed varnel finds its dictionary at $("$root/bin/varnel" dict path)"
+set +e
+out="$("$root/bin/varnel" dict build -o "$stage/rebuilt.sqlite" 2>&1)"
+code=$?
+set -e
+[ $code -eq 2 ] && grep -q "hunspell-bn" <<<"$out" && grep -q "data/wordlists/bn-unilex.txt" <<<"$out" &&
+  [ ! -e "$stage/rebuilt.sqlite" ] || fail "dict build without sources: status $code, [$out]"
 echo "install: layout under $prefix checked"

@@ -30,7 +30,7 @@ declare -A depends=(
   [varnel-data]=""
   [ibus-varnel]="ibus varnel-data libibus-1.0"
   [fcitx5-varnel]="fcitx5 varnel-data libfcitx5core"
-  [libvarnel-dev]="libsqlite3-dev libicu-dev"
+  [libvarnel-dev]="libsqlite3-dev libicu-dev nlohmann-json3-dev zlib1g-dev"
 )
 
 for package in "${!files[@]}"; do
@@ -68,6 +68,86 @@ grep -qF "<exec>/usr/libexec/ibus-engine-varnel --ibus</exec>" \
 include="$(PKG_CONFIG_PATH="$root/libvarnel-dev/usr/lib/$multiarch/pkgconfig" \
   pkg-config --variable=includedir varnel)"
 [ -f "$include/varnel.h" ] || fail "varnel.pc points to $include, which has no varnel.h"
+
+# The installed command finds the packaged dictionary (never the build
+# tree's), and without sources names the files a rebuild needs.
+dpkg-deb -x "$dir"/varnel_*.deb "$root/both"
+dpkg-deb -x "$dir"/varnel-data_*.deb "$root/both"
+[ "$("$root/both/usr/bin/varnel" dict path)" = "$root/both/usr/share/varnel/words.sqlite" ] ||
+  fail "the packaged varnel finds its dictionary at $("$root/both/usr/bin/varnel" dict path)"
+"$root/both/usr/bin/varnel" dict contains "আমি" || fail "the packaged varnel does not read its dictionary"
+set +e
+out="$("$root/both/usr/bin/varnel" dict build -o "$root/rebuilt.sqlite" 2>&1)"
+code=$?
+set -e
+[ $code -eq 2 ] && grep -q "hunspell-bn" <<<"$out" || fail "dict build without sources: status $code, [$out]"
+
+# libvarnel-dev depends on what its own files name, each looked up on this
+# machine: the package with each pkg-config module varnel.pc requires, with
+# each library a static link names (varnel.pc's and those modules' own; the
+# C and C++ runtime come with the compiler), and with each CMake package
+# varnelConfig.cmake finds (CMake's own find modules, for ICU and SQLite3,
+# look for what the pkg-config modules already name).
+dev="$root/libvarnel-dev/usr"
+pc="$dev/lib/$multiarch/pkgconfig/varnel.pc"
+config="$dev/lib/$multiarch/cmake/varnel/varnelConfig.cmake"
+declared="$(dpkg-deb -f "$dir"/libvarnel-dev_*.deb Depends)"
+owner() { { dpkg-query -S "$1" 2>/dev/null || true; } | head -1 | cut -d: -f1; }
+needed=()
+libs="$(sed -n 's/^Libs\.private: *//p' "$pc")"
+for module in $(sed -n 's/^Requires\(\.private\)\?: *//p' "$pc" | tr ',' ' '); do
+  file="$(pkg-config --variable=pcfiledir "$module")/$module.pc"
+  needed+=("$(owner "$file")")
+  libs+=" $(pkg-config --libs --static "$module")"
+done
+for flag in $libs; do
+  case "$flag" in -l*) name="${flag#-l}" ;; *) continue ;; esac
+  case "$name" in stdc++ | pthread | m | dl | rt | c) continue ;; esac
+  so="$(ls "/usr/lib/$multiarch/lib$name.so" "/usr/lib/lib$name.so" 2>/dev/null | head -1 || true)"
+  [ -n "$so" ] || fail "varnel.pc links -l$name, which this machine has no lib$name.so for"
+  needed+=("$(owner "$so")")
+done
+for package in $(sed -n 's/^find_dependency(\([A-Za-z0-9_]*\).*/\1/p' "$config"); do
+  case "$package" in ICU | SQLite3 | Threads) continue ;; esac
+  file="$(find /usr/share /usr/lib/"$multiarch" -name "${package}Config.cmake" -o -name "${package}-config.cmake" 2>/dev/null | head -1 || true)"
+  [ -n "$file" ] || fail "varnelConfig.cmake finds $package, which this machine does not have"
+  needed+=("$(owner "$file")")
+done
+for p in "${needed[@]}"; do
+  [ -n "$p" ] || fail "a file libvarnel-dev names belongs to no package"
+  grep -qw -- "$p" <<<"$declared" || fail "libvarnel-dev does not depend on $p: $declared"
+done
+
+# The README's snippet builds against the unpacked package both ways: with
+# find_package(varnel) and with pkg-config --static, and types ক.
+snippet="$root/snippet"
+mkdir -p "$snippet"
+cat >"$snippet/main.c" <<'C'
+#include <string.h>
+#include <varnel.h>
+int main(void) {
+  VarnelSession* s = varnel_session_new();
+  const char *commit, *preedit;
+  varnel_session_key(s, 'k', &commit, &preedit);
+  const int typed = strcmp(preedit, "\xe0\xa6\x95") == 0;
+  varnel_session_free(s);
+  return typed ? 0 : 1;
+}
+C
+cat >"$snippet/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(snippet LANGUAGES C CXX)
+find_package(varnel REQUIRED)
+add_executable(my_app main.c)
+target_link_libraries(my_app PRIVATE varnel::ffi)
+CMAKE
+cmake -S "$snippet" -B "$snippet/build" -G Ninja -DCMAKE_PREFIX_PATH="$dev" >"$snippet/log" 2>&1 &&
+  cmake --build "$snippet/build" >>"$snippet/log" 2>&1 || { cat "$snippet/log" >&2; fail "find_package(varnel) does not build"; }
+"$snippet/build/my_app" || fail "the snippet built with find_package(varnel) does not type ক"
+# shellcheck disable=SC2046
+cc -o "$snippet/by-pc" "$snippet/main.c" $(PKG_CONFIG_PATH="$dev/lib/$multiarch/pkgconfig" \
+  pkg-config --cflags --libs --static varnel) || fail "pkg-config --static varnel does not link"
+"$snippet/by-pc" || fail "the snippet linked through pkg-config does not type ক"
 
 status=0
 report="$(lintian --fail-on error --tag-display-limit 0 "$dir"/*.deb 2>&1)" || status=$?

@@ -115,6 +115,12 @@ TEST_F(DictionaryFile, OptionalTablesMissing) {
   EXPECT_EQ(dictionary.starting_with("ক", 10), (Words{"কম", "কমল"}));
   EXPECT_FALSE(dictionary.contains("কমিটি"));
   const DictionaryInfo info = dictionary.info();
+  const auto read = dictionary.read_info();
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read->words, 2);
+  EXPECT_EQ(read->suffixes, 0);
+  EXPECT_EQ(dictionary.read_starting_with("ক", 10).value(), (Words{"কম", "কমল"}));
+  EXPECT_EQ(dictionary.read_contains("কমিটি").value(), false);
   EXPECT_EQ(info.license, "");
   EXPECT_EQ(info.snapshot, std::nullopt);
   EXPECT_EQ(info.words, 2);
@@ -130,6 +136,12 @@ TEST_F(DictionaryFile, WithoutWordsTableOnlyMoreAnswers) {
   EXPECT_FALSE(dictionary.contains("কম"));
   EXPECT_EQ(dictionary.starting_with("গা", 5), (Words{"গান", "গানে"}));
   EXPECT_EQ(dictionary.info().words, 2);
+  // A caller that must not take the missing table for "no" is told.
+  const auto found = dictionary.read_contains("গান");
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.error(), "no such table: words");
+  EXPECT_EQ(dictionary.read_starting_with("গা", 5).error(), "no such table: words");
+  EXPECT_EQ(dictionary.read_info().error(), "no such table: words");
 }
 
 // The 400-row cap comes before the sort: the short word that sorts after 450
@@ -219,7 +231,7 @@ TEST(DictionaryOpen, FilesThatAreNotDictionariesFailWithSQLiteText) {
 }
 
 // A damaged `words` table: the file opens (meta is intact), and every query on
-// the table answers as if it were empty.
+// the table answers as if it were empty; the `read_*` queries say why.
 TEST(DictionaryOpen, DamagedWordsTableAnswersEmpty) {
   TempDir folder;
   const std::string path = folder.file("damaged.sqlite");
@@ -243,6 +255,17 @@ TEST(DictionaryOpen, DamagedWordsTableAnswersEmpty) {
   EXPECT_TRUE(dictionary->starting_with("ক", 10).empty());
   EXPECT_EQ(dictionary->info().words, 0);
   EXPECT_EQ(dictionary->meta("format"), "varnel-dictionary");
+  constexpr const char* kMalformed = "database disk image is malformed";
+  const auto found = dictionary->read_contains("কম");
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.code(), ErrorCode::Database);
+  EXPECT_EQ(found.error(), kMalformed);
+  const auto words = dictionary->read_starting_with("ক", 10);
+  ASSERT_FALSE(words.ok());
+  EXPECT_EQ(words.error(), kMalformed);
+  const auto info = dictionary->read_info();
+  ASSERT_FALSE(info.ok());
+  EXPECT_EQ(info.error(), kMalformed);
 }
 
 std::size_t table_lines(const std::string& path) {
