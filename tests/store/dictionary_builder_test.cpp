@@ -68,7 +68,7 @@ TEST(DictionaryBuilder, WritesEveryTableAndCountsSkippedLines) {
     EXPECT_TRUE(dictionary->contains(word)) << word;
   }
   EXPECT_FALSE(dictionary->contains("আমি/ABC"));
-  EXPECT_EQ(dictionary->suffix("er"), "ের");
+  EXPECT_EQ(testing::sql_text(out, "SELECT bangla FROM suffixes WHERE roman = 'er'"), "ের");
   EXPECT_EQ(dictionary->autocorrect().size(), 2u);
   const DictionaryInfo info = dictionary->info();
   EXPECT_EQ(info.license, "GPL-2");
