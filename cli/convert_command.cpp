@@ -13,17 +13,20 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/output_file.hpp"
 #include "cli/text_input.hpp"
 #include "common/spill_buffer.hpp"
 #include "common/utf8.hpp"
@@ -63,6 +66,7 @@ struct Options {
   bool in_place = false;
   bool legacy_bytes = false;
   bool legacy_utf8 = false;
+  bool force = false;
   unsigned jobs = 0;  // 0: one per core
 };
 
@@ -138,34 +142,21 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-// Where a symbolic link finally points (the path itself when it is none), so
-// that replacing a file through a link writes the file and keeps the link.
-fs::path final_target(fs::path path) {
-  std::error_code error;
-  for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++depth) {
-    const fs::path link = fs::read_symlink(path, error);
-    if (error) break;
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
-  return path;
-}
-
-// The converted text of one input on its way out: to a file, through a
-// temporary file beside it that replaces the file only once everything is
-// written; to standard output, either straight away or held back until the
-// input has converted, in memory and past `hold` bytes in a temporary file.
+// The converted text of one input on its way out: to a file through a
+// Replacement (cli/output_file.hpp); to standard output, held back until the
+// input has converted (any conversion can fail part-way), in memory and past
+// `hold` bytes in a temporary file.
 class Output {
  public:
-  static std::unique_ptr<Output> to_file(const fs::path& path, std::string& why) {
+  static Result<std::unique_ptr<Output>> to_file(const fs::path& path, bool force) {
+    ReplaceOptions options;
+    options.force = force;
+    options.flush = false;
+    options.temporary_name = ".varnel-convert-XXXXXX";
+    auto file = Replacement::begin(path.string(), options);
+    if (!file) return file.failure();
     auto out = std::unique_ptr<Output>(new Output());
-    out->path_ = final_target(path);
-    const fs::path folder = out->path_.has_parent_path() ? out->path_.parent_path() : fs::path(".");
-    out->temp_ = (folder / ".varnel-convert-XXXXXX").string();
-    out->fd_ = ::mkstemp(out->temp_.data());
-    if (out->fd_ < 0) {
-      why = "cannot write in " + folder.string() + ": " + std::strerror(errno);
-      return nullptr;
-    }
+    out->file_.emplace(std::move(file).value());
     return out;
   }
   static std::unique_ptr<Output> to_stdout(std::size_t hold) {
@@ -173,103 +164,61 @@ class Output {
     out->hold_ = hold;
     return out;
   }
-  static std::unique_ptr<Output> straight_to_stdout() {
-    auto out = std::unique_ptr<Output>(new Output());
-    out->fd_ = STDOUT_FILENO;
-    out->straight_ = true;
-    return out;
-  }
   ~Output() { discard(); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  const fs::path& path() const { return path_; }
-  bool is_stdout() const { return path_.empty(); }
+  bool is_stdout() const { return !file_; }
 
-  // Takes the next converted bytes; false (with `why`) when they cannot be
-  // kept.
-  bool write(std::string& data, std::string& why) {
-    if (data.empty()) return true;
-    bool ok = true;
-    if (fd_ >= 0) {
-      ok = write_all(fd_, data);
+  // Takes the next converted bytes and empties `data`.
+  Status write(std::string& data) {
+    if (data.empty()) return success();
+    if (file_) {
+      if (auto written = file_->write(data); !written) return written;
     } else if (!held_.spilled() && held_.in_memory().size() + data.size() <= hold_) {
       held_.append(data);
-    } else {
-      ok = held_.spill(data);
-      if (!ok && !held_.spilled()) {
-        why = std::string("cannot hold the output in a temporary file: ") + std::strerror(errno);
-        return false;
+    } else if (auto spilled = held_.spill(data); !spilled) {
+      if (!held_.spilled()) {
+        return fail(ErrorCode::Io,
+                    "cannot hold the output in a temporary file: " + spilled.error());
       }
+      return stdout_failure(spilled.error());
     }
     data.clear();
-    if (!ok) why = describe_write_failure();
-    return ok;
+    return success();
   }
 
-  // Puts the output in its place: renames the temporary file over the file,
-  // or writes what was held to standard output.
-  bool commit(std::string& why) {
-    if (straight_) return true;
-    if (is_stdout()) return commit_stdout(why);
-    std::error_code error;
-    if (fs::exists(path_, error)) {
-      // Keep the permissions of the file being replaced.
-      ::fchmod(fd_, static_cast<mode_t>(fs::status(path_, error).permissions() & fs::perms::mask));
-    } else {
-      // A new file gets what the user's umask gives any new file.
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd_, 0666 & ~mask);
+  // Puts the output in its place: the file, or what was held to standard
+  // output.
+  Status commit() {
+    if (file_) return file_->commit();
+    Status written = success();
+    if (held_.spilled()) {
+      written = held_.read_back([](std::string_view block) -> Status {
+        if (write_all(STDOUT_FILENO, block)) return success();
+        return stdout_failure();
+      });
+    } else if (!write_all(STDOUT_FILENO, held_.in_memory())) {
+      written = stdout_failure();
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      why = describe_write_failure();
-      return false;
-    }
-    fs::rename(temp_, path_, error);
-    if (error) {
-      why = "cannot write " + path_.string() + ": " + error.message();
-      return false;
-    }
-    temp_.clear();
-    return true;
+    discard();
+    return written;
   }
 
   // Drops what was written: the temporary file goes.
   void discard() {
-    if (!straight_ && fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
+    if (file_) file_->discard();
     held_.clear();
   }
 
  private:
   Output() = default;
 
-  std::string describe_write_failure() const {
-    const std::string what = is_stdout() ? "standard output" : path_.string();
-    return "cannot write " + what + ": " + std::strerror(errno);
+  static Error stdout_failure(std::string reason = std::strerror(errno)) {
+    return fail(ErrorCode::Io, "cannot write standard output: " + reason);
   }
 
-  bool commit_stdout(std::string& why) {
-    bool ok = true;
-    if (held_.spilled()) {
-      ok = held_.read_back([](std::string_view block) { return write_all(STDOUT_FILENO, block); });
-    } else {
-      ok = write_all(STDOUT_FILENO, held_.in_memory());
-    }
-    if (!ok) why = describe_write_failure();
-    discard();
-    return ok;
-  }
-
-  fs::path path_;     // the file to replace; empty for standard output
-  std::string temp_;  // the temporary file beside it
-  int fd_ = -1;       // where the bytes go as they come
-  bool straight_ = false;
+  std::optional<Replacement> file_;
   std::size_t hold_ = 0;
   SpillBuffer held_;
 };
@@ -291,6 +240,13 @@ std::string failure(const StreamError& e, const std::string& what, Encoding to) 
   if (e.kind == StreamError::Kind::IllFormed) {
     return "varnel: " + what + " is not valid UTF-8 (byte " + std::to_string(e.byte) + ")\n";
   }
+  if (e.kind == StreamError::Kind::NoCut) {
+    return "varnel: " + what + ": line " + std::to_string(e.line) +
+           (e.in_converted_text ? " of the converted text" : "") + " runs on for more than " +
+           size_text(ConvertStream::default_bound) +
+           " without white space or another place where the conversion may cut it; nothing "
+           "written\n";
+  }
   return "varnel: " + what + ": line " + std::to_string(e.line) + ", column " +
          std::to_string(e.column) + (e.in_converted_text ? " of the converted text" : "") + ": " +
          describe(e.character) + " has no byte in " + name(to) + "; nothing written\n";
@@ -301,38 +257,106 @@ struct Task {
   std::string file;
   std::unique_ptr<Output> output;  // set when the conversion starts
   fs::path target;                 // the file to write; empty for standard output
+  // The earlier task that writes the same file: this one is not converted.
+  std::optional<std::size_t> repeat_of;
   bool ok = false;
   std::string messages;  // printed, in the order of the inputs, when it is done
   bool done = false;
 };
 
+// Threads that convert the pieces of a block beside the thread that reads it:
+// each caller hands out its pieces, converts them too, and waits only for the
+// ones it handed out. One set for the whole command, started once.
+class PieceHelpers {
+ public:
+  explicit PieceHelpers(unsigned threads) {
+    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { serve(); });
+  }
+  ~PieceHelpers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  PieceHelpers(const PieceHelpers&) = delete;
+  PieceHelpers& operator=(const PieceHelpers&) = delete;
+
+  // each(i) for every i below n, on the caller and up to `width - 1` helpers.
+  void for_each(std::size_t n, unsigned width, const std::function<void(std::size_t)>& each) {
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < n;) each(i);
+    };
+    const std::size_t helpers =
+        std::min({static_cast<std::size_t>(width), n, threads_.size() + 1}) - (n > 0 ? 1 : 0);
+    std::size_t pending = helpers;
+    std::condition_variable finished;
+    {
+      std::lock_guard lock(mutex_);
+      for (std::size_t k = 0; k < helpers; ++k) {
+        queue_.emplace_back([&] {
+          run();
+          std::lock_guard done(mutex_);
+          if (--pending == 0) finished.notify_one();
+        });
+      }
+    }
+    wake_.notify_all();
+    run();
+    std::unique_lock lock(mutex_);
+    finished.wait(lock, [&] { return pending == 0; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::function<void()> job = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
 // Converts one input into its output; the output is not yet committed.
-void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, unsigned threads,
-                  Progress& progress) {
+void convert_task(Task& task, const Job& job, std::size_t hold, bool force,
+                  const ConvertStream::ForEach& for_each, Progress& progress) {
   const std::string what = task.file.empty() ? "standard input" : task.file;
-  std::string why;
-  std::optional<InputBlocks> input = task.file.empty() ? std::optional<InputBlocks>(std::in_place)
-                                                       : InputBlocks::open(task.file, why);
+  Result<InputBlocks> input =
+      task.file.empty() ? Result<InputBlocks>(InputBlocks()) : InputBlocks::open(task.file);
   if (!input) {
-    task.messages = "varnel: cannot read " + what + ": " + why + "\n";
+    task.messages = "varnel: cannot read " + what + ": " + input.error() + "\n";
     return;
   }
   if (task.target.empty()) {
-    task.output = straight ? Output::straight_to_stdout() : Output::to_stdout(hold);
+    task.output = Output::to_stdout(hold);
   } else {
-    task.output = Output::to_file(task.target, why);
-    if (!task.output) {
-      task.messages = "varnel: " + why + "\n";
+    auto output = Output::to_file(task.target, force);
+    if (!output) {
+      task.messages = "varnel: " + output.error() + "\n";
       return;
     }
+    task.output = std::move(output).value();
   }
   ConvertStream stream(job.from, job.to, job.bytes);
-  stream.use_threads(threads);
+  stream.use_for_each(for_each);
   std::string block, out;
   bool ok = true;
   for (;;) {
-    if (!input->read(block, kBlock, why)) {
-      task.messages = "varnel: cannot read " + what + ": " + why + "\n";
+    if (auto read = input->read(block, kBlock); !read) {
+      task.messages = "varnel: cannot read " + what + ": " + read.error() + "\n";
       ok = false;
       break;
     }
@@ -346,8 +370,8 @@ void convert_task(Task& task, const Job& job, std::size_t hold, bool straight, u
       task.messages = failure(*stream.error(), what, job.to);
       break;
     }
-    if (!task.output->write(out, why)) {
-      task.messages = "varnel: " + why + "\n";
+    if (auto written = task.output->write(out); !written) {
+      task.messages = "varnel: " + written.error() + "\n";
       ok = false;
       break;
     }
@@ -366,22 +390,29 @@ unsigned worker_count(const Options& options, std::size_t tasks) {
       std::min<std::size_t>(job_count(options), std::max<std::size_t>(tasks, 1)));
 }
 
-int run(const Options& options) {
-  const Job job{encoding(options.from), encoding(options.to),
-                options.legacy_bytes || (!options.legacy_utf8 && !options.files.empty())};
-  const bool can_fail = ConvertStream(job.from, job.to, job.bytes).can_fail();
-  const bool stdout_terminal = ::isatty(STDOUT_FILENO) != 0;
-
+// The inputs, where each goes, and how many bytes they hold in all.
+struct Plan {
   std::vector<Task> tasks;
-  // With -o and more than one file, or an existing folder, each file goes
-  // into that folder under its own name.
+  std::size_t total = 0;
+};
+
+// Step one: a task per input. With -o and more than one file, or an existing
+// folder, each file goes into that folder under its own name. A file named
+// again (in place or in the folder) is converted once: a second conversion
+// would read the first one's output, or overwrite it.
+Plan plan_tasks(const Options& options) {
+  Plan plan;
   std::error_code error;
   const bool into_folder = !options.output.empty() && fs::is_directory(options.output, error);
   if (options.files.empty()) {
-    tasks.push_back(Task{});
-    tasks.back().target = options.output;
+    plan.tasks.push_back(Task{});
+    plan.tasks.back().target = options.output;
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+      plan.total = static_cast<std::size_t>(st.st_size);
+    }
   }
-  std::size_t total = 0;
+  std::map<fs::path, std::size_t> first;
   for (const std::string& file : options.files) {
     Task task;
     task.file = file;
@@ -392,99 +423,138 @@ int run(const Options& options) {
     } else {
       task.target = options.output;
     }
-    tasks.push_back(std::move(task));
+    if (options.in_place || into_folder) {
+      fs::path key = fs::weakly_canonical(task.target, error);
+      if (error) key = task.target;
+      const auto [at, added] = first.emplace(key, plan.tasks.size());
+      if (!added) task.repeat_of = at->second;
+    }
     const auto size = fs::file_size(file, error);
-    if (!error) total += size;
+    if (!error && !task.repeat_of) plan.total += size;
+    plan.tasks.push_back(std::move(task));
   }
-  if (options.files.empty()) {
-    struct stat st {};
-    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
-      total = static_cast<std::size_t>(st.st_size);
+  return plan;
+}
+
+// Step two: workers convert the inputs, staying a few ahead of the one being
+// committed so that finished outputs waiting their turn stay few.
+class Conversions {
+ public:
+  Conversions(const Options& options, std::vector<Task>& tasks, Progress& progress)
+      : tasks_(tasks),
+        job_{encoding(options.from), encoding(options.to),
+             options.legacy_bytes || (!options.legacy_utf8 && !options.files.empty())},
+        workers_(worker_count(options, tasks.size())),
+        // Cores the inputs leave free convert the pieces of each input at once.
+        piece_threads_(std::max(1u, job_count(options) / workers_)),
+        helpers_(workers_ * (piece_threads_ - 1)) {
+    const std::size_t hold = std::max<std::size_t>(kHeldInMemory / workers_, kBlock);
+    const ConvertStream::ForEach for_each = [this](std::size_t n,
+                                                   const std::function<void(std::size_t)>& each) {
+      helpers_.for_each(n, piece_threads_, each);
+    };
+    const auto work = [this, hold, for_each, force = options.force, &progress] {
+      for (;;) {
+        std::size_t i;
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(
+              lock, [&] { return next_ == tasks_.size() || next_ < committed_ + 2 * workers_; });
+          if (next_ == tasks_.size()) return;
+          i = next_++;
+        }
+        if (!tasks_[i].repeat_of) {
+          convert_task(tasks_[i], job_, hold, force, for_each, progress);
+        }
+        {
+          std::lock_guard lock(mutex_);
+          tasks_[i].done = true;
+        }
+        changed_.notify_all();
+      }
+    };
+    for (unsigned w = 0; w < workers_; ++w) threads_.emplace_back(work);
+  }
+  ~Conversions() {
+    for (std::thread& t : threads_) t.join();
+  }
+  Conversions(const Conversions&) = delete;
+  Conversions& operator=(const Conversions&) = delete;
+
+  // Waits for task `i`, drawing the progress bar meanwhile.
+  void wait_for(std::size_t i, Progress& progress) {
+    std::unique_lock lock(mutex_);
+    while (!tasks_[i].done) {
+      lock.unlock();
+      progress.draw();
+      lock.lock();
+      changed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return tasks_[i].done; });
     }
   }
-  Progress progress(total, total >= kProgressFrom && ::isatty(STDERR_FILENO));
-
-  const unsigned workers = worker_count(options, tasks.size());
-  // Cores the inputs leave free convert the pieces of each input at once.
-  const unsigned piece_threads = std::max(1u, job_count(options) / workers);
-  const std::size_t hold = std::max<std::size_t>(kHeldInMemory / workers, kBlock);
-  // Output may go out as it converts only when nothing can fail part-way and
-  // no other input or progress bar shares the stream.
-  const bool straight = !can_fail && workers == 1 && !stdout_terminal;
-
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next = 0, committed = 0;
-  const auto work = [&] {
-    for (;;) {
-      std::size_t i;
-      {
-        // Workers stay a few inputs ahead of the one being committed, so that
-        // finished outputs waiting their turn stay few.
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return next == tasks.size() || next < committed + 2 * workers; });
-        if (next == tasks.size()) return;
-        i = next++;
-      }
-      convert_task(tasks[i], job, hold, straight, piece_threads, progress);
-      {
-        std::lock_guard lock(mutex);
-        tasks[i].done = true;
-      }
-      changed.notify_all();
+  // Task `i` is committed: a worker may go on to the next.
+  void committed() {
+    {
+      std::lock_guard lock(mutex_);
+      ++committed_;
     }
-  };
-  std::vector<std::thread> threads;
-  for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+    changed_.notify_all();
+  }
 
-  // Each input is committed in order: a file named twice would be converted
-  // twice over, or overwritten.
-  std::size_t converted = 0, failed = 0;
-  std::set<fs::path> written;
-  const auto first_time = [&](const fs::path& target) {
-    fs::path key = fs::weakly_canonical(target, error);
-    if (error) key = target;
-    if (written.insert(key).second) return true;
-    std::fprintf(stderr, "varnel: %s was already written by this run; not written again\n",
-                 target.string().c_str());
+ private:
+  std::vector<Task>& tasks_;
+  Job job_;
+  unsigned workers_;
+  unsigned piece_threads_;
+  PieceHelpers helpers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0, committed_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+// Step three: each output is committed in the order of the inputs, with its
+// messages. True when it was.
+bool commit(Task& task, const std::vector<Task>& tasks, Progress& progress) {
+  if (task.repeat_of) {
+    progress.clear();
+    const bool first_ok = tasks[*task.repeat_of].ok;
+    std::fprintf(stderr,
+                 first_ok ? "varnel: %s was already written by this run; not written again\n"
+                          : "varnel: %s failed earlier in this run; not tried again\n",
+                 task.target.string().c_str());
     return false;
-  };
-  for (Task& task : tasks) {
-    {
-      std::unique_lock lock(mutex);
-      while (!task.done) {
-        lock.unlock();
-        progress.draw();
-        lock.lock();
-        changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return task.done; });
-      }
-    }
-    progress.draw();
-    bool ok = task.ok;
-    if (!task.messages.empty()) {
-      progress.clear();
-      std::fputs(task.messages.c_str(), stderr);
-    }
-    if (ok) {
-      std::string why;
-      const bool check = options.in_place || into_folder;
-      if (task.output->is_stdout()) progress.clear();
-      ok = (!check || first_time(task.target)) && task.output->commit(why);
-      if (!why.empty()) {
-        progress.clear();
-        std::fprintf(stderr, "varnel: %s\n", why.c_str());
-      }
-    }
-    if (task.output) task.output->discard();
-    task.output.reset();
-    ok ? ++converted : ++failed;
-    {
-      std::lock_guard lock(mutex);
-      ++committed;
-    }
-    changed.notify_all();
   }
-  for (std::thread& t : threads) t.join();
+  if (!task.messages.empty()) {
+    progress.clear();
+    std::fputs(task.messages.c_str(), stderr);
+  }
+  bool ok = task.ok;
+  if (ok) {
+    if (task.output->is_stdout()) progress.clear();
+    if (const Status committed = task.output->commit(); !committed) {
+      progress.clear();
+      std::fprintf(stderr, "varnel: %s\n", committed.error().c_str());
+      ok = false;
+    }
+  }
+  if (task.output) task.output->discard();
+  task.output.reset();
+  return ok;
+}
+
+int run(const Options& options) {
+  Plan plan = plan_tasks(options);
+  Progress progress(plan.total, plan.total >= kProgressFrom && ::isatty(STDERR_FILENO));
+  std::size_t converted = 0, failed = 0;
+  {
+    Conversions conversions(options, plan.tasks, progress);
+    for (std::size_t i = 0; i < plan.tasks.size(); ++i) {
+      conversions.wait_for(i, progress);
+      progress.draw();
+      commit(plan.tasks[i], plan.tasks, progress) ? ++converted : ++failed;
+      conversions.committed();
+    }
+  }
   progress.clear();
   if (!options.files.empty()) {
     std::fprintf(stderr, "varnel: %zu %s converted, %zu failed\n", converted,
@@ -515,6 +585,8 @@ void add_convert_command(CLI::App& app, int& exit_code) {
   auto* in_place = cmd->add_flag("--in-place", options->in_place,
                                  "replace each file (through a symbolic link: the file it names)");
   output->excludes(in_place);
+  cmd->add_flag("--force", options->force,
+                "replace a file even if it is write-protected (with -o or --in-place)");
   auto* bytes = cmd->add_flag("--legacy-bytes", options->legacy_bytes,
                               "legacy text is 8-bit bytes, each the Windows-1252 character of its "
                               "glyph (default for files)");

@@ -5,11 +5,9 @@
 //
 // The default dictionary is the one the build writes, or the installed one
 // (default_paths.hpp).
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,46 +94,6 @@ std::string frequency_line(const FrequencyCounts& f) {
   return text + (separator[0] == ',' ? ")\n" : "\n");
 }
 
-// While a dictionary is built, SIGINT and SIGTERM remove its temporary file
-// before the process ends as the signal says.
-class InterruptCleanup {
- public:
-  InterruptCleanup() {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
-  }
-  ~InterruptCleanup() {
-    armed_ = 0;
-    for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
-  }
-  InterruptCleanup(const InterruptCleanup&) = delete;
-  InterruptCleanup& operator=(const InterruptCleanup&) = delete;
-
-  TemporaryFileWatch watch() const {
-    return [](const char* path) {
-      armed_ = 0;
-      if (path == nullptr || std::strlen(path) >= sizeof path_) return;
-      std::strcpy(path_, path);
-      armed_ = 1;
-    };
-  }
-
- private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-
-  static void on_signal(int signal) {
-    if (armed_) ::unlink(path_);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-  }
-
-  static inline volatile std::sig_atomic_t armed_ = 0;
-  static inline char path_[4096] = {};
-  struct sigaction previous_[2] = {};
-};
-
 struct BuildOptions {
   std::string words;
   std::vector<std::string> frequencies;  // NAME=FILE
@@ -146,6 +104,7 @@ struct BuildOptions {
   std::optional<std::string> license;
   std::optional<std::string> snapshot;
   std::string out;
+  bool force = false;
 };
 
 // `varnel dict build` without --words rebuilds the default dictionary from
@@ -221,11 +180,20 @@ int run_build(const BuildOptions& options) {
   }
   const auto start = std::chrono::steady_clock::now();
   // Through a symbolic link, the file it names is rebuilt and the link stays.
-  const std::string out = link_target(options.out);
-  InterruptCleanup cleanup;
-  const auto report = build_dictionary(sources, out, progress, cleanup.watch());
+  ReplaceOptions replacing;
+  replacing.force = options.force;
+  auto out = Replacement::begin(options.out, replacing);
+  if (!out) {
+    error(out.error());
+    return 1;
+  }
+  const auto report = build_dictionary(sources, out->temporary_path(), progress);
   if (!report) {
-    error(report.error());
+    error(report.error() + "; nothing was written to " + options.out);
+    return 1;
+  }
+  if (auto replaced = out->commit(); !replaced) {
+    error(replaced.error());
     return 1;
   }
   const double seconds =
@@ -271,6 +239,7 @@ void add_dict_build(CLI::App& dict, int& exit_code) {
   build->add_option("--license", options->license, "Text of the meta row \"license\"");
   build->add_option("--snapshot", options->snapshot, "Text of the meta row \"snapshot\"");
   build->add_option("-o,--output", options->out, "Dictionary file to write");
+  build->add_flag("--force", options->force, "Replace the file even if it is write-protected");
   build->callback([options, &exit_code] { exit_code = run_build(with_defaults(*options)); });
 }
 
@@ -420,6 +389,7 @@ struct UserOptions {
   std::string value;
   std::string file;
   std::string out;
+  bool force = false;
 };
 
 // $XDG_DATA_HOME/varnel, else ~/.local/share/varnel; nullopt (with a
@@ -487,22 +457,10 @@ std::optional<List> parse_list(const std::string& name) {
   return list;
 }
 
-std::string explain(const std::string& reason) {
-  if (reason == "key") {
-    return "key: it must be 1 to 60 characters without spaces or control characters";
-  }
-  if (reason == "value") {
-    return "value: it must be at most 500 characters without control characters, and not empty "
-           "for this list";
-  }
-  if (reason == "comment") {
-    return "comment: a key must not begin with # (in choices also //) or a byte-order mark, "
-           "which the list text reads as a comment";
-  }
-  if (reason == "latin") return "latin: the key of this list must be ASCII";
-  if (reason == "bangla") return "bangla: this text must be Bengali";
-  if (reason == "full") return "full: the list already holds 50,000 entries";
-  return reason;
+ReplaceOptions forcing(bool force) {
+  ReplaceOptions options;
+  options.force = force;
+  return options;
 }
 
 // Registers `varnel user NAME` running `body(options, user)`; the list
@@ -567,7 +525,7 @@ std::string import_report(const ImportCounts& counts) {
       "added " + std::to_string(counts.added) + ", rejected " + std::to_string(counts.rejected);
   const char* separator = " (";
   for (const auto& [why, n] : counts.reasons) {
-    text += separator + std::to_string(n) + " " + explain(why);
+    text += separator + std::to_string(n) + " " + explain_rejection(why);
     separator = "; ";
   }
   return text + (counts.reasons.empty() ? "\n" : ")\n");
@@ -582,14 +540,14 @@ void add_user(CLI::App& app, int& exit_code) {
                    "Folder holding user.sqlite (default: $XDG_DATA_HOME/varnel)")
       ->excludes(db);
 
-  auto* add = user_command(
-      *user, options, exit_code, "add", "Add or replace an entry", true, true,
-      [](UserData& u, List list, const UserOptions& o) {
-        const auto added = u.add(list, o.key, o.value);
-        if (added) return 0;
-        error("cannot add to " + std::string(list.table()) + ": " + explain(added.error()));
-        return 1;
-      });
+  auto* add =
+      user_command(*user, options, exit_code, "add", "Add or replace an entry", true, true,
+                   [](UserData& u, List list, const UserOptions& o) {
+                     const auto added = u.add(list, o.key, o.value);
+                     if (added) return 0;
+                     error("cannot add to " + std::string(list.table()) + ": " + added.error());
+                     return 1;
+                   });
   add->add_option("key", options->key, "Key")->required();
   add->add_option("value", options->value, "Value (not for words)");
 
@@ -611,7 +569,7 @@ void add_user(CLI::App& app, int& exit_code) {
       [](UserData& u, List list, const UserOptions& o) {
         const auto removed = u.remove(list, o.key);
         if (removed) return 0;
-        if (removed.error() == "absent") {
+        if (removed.code() == ErrorCode::NotFound) {
           error("no entry \"" + o.key + "\" in " + std::string(list.table()));
           return 1;
         }
@@ -658,12 +616,13 @@ void add_user(CLI::App& app, int& exit_code) {
                        return unreadable(list, text->unreadable);
                      }
                      // The previous export stays whole until the new one is complete.
-                     const auto written = replace_file(o.out, text->text);
+                     const auto written = replace_file(o.out, text->text, forcing(o.force));
                      if (written) return unreadable(list, text->unreadable);
                      error(written.error());
                      return 1;
                    });
   exporter->add_option("-o,--output", options->out, "File to write (default: standard output)");
+  exporter->add_flag("--force", options->force, "Replace the file even if it is write-protected");
 
   auto* importer = user_command(
       *user, options, exit_code, "import",
@@ -697,20 +656,13 @@ void add_user(CLI::App& app, int& exit_code) {
                  const auto forgotten = u.forget_learned();
                  return forgotten ? 0 : failed("cannot forget the learned words", forgotten);
                });
-  auto* learn =
-      user_command(*user, options, exit_code, "learn", "Record one use of WORD", false, true,
-                   [](UserData& u, List, const UserOptions& o) {
-                     const auto learned = u.learn_word(o.key);
-                     if (learned) return 0;
-                     if (learned.error() == "word") {
-                       error("not learned: a word is 2 to 40 Bengali characters, not only digits");
-                     } else if (learned.error() == "full") {
-                       error("not learned: the learned list already holds 50,000 words");
-                     } else {
-                       error("not learned: " + learned.error());
-                     }
-                     return 1;
-                   });
+  auto* learn = user_command(*user, options, exit_code, "learn", "Record one use of WORD", false,
+                             true, [](UserData& u, List, const UserOptions& o) {
+                               const auto learned = u.learn_word(o.key);
+                               if (learned) return 0;
+                               error("not learned: " + learned.error());
+                               return 1;
+                             });
   learn->add_option("word", options->key, "Bengali word")->required();
   user_command(*user, options, exit_code, "check",
                "Ask SQLite whether the store is sound: prints ok, or what it finds (exit 1)", false,

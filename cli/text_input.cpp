@@ -63,17 +63,13 @@ std::optional<std::string> read_file(const std::string& path) {
 
 InputBlocks::InputBlocks() : fd_(STDIN_FILENO) {}
 
-std::optional<InputBlocks> InputBlocks::open(const std::string& path, std::string& why) {
+Result<InputBlocks> InputBlocks::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return fail(ErrorCode::Io, std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    why = "it is a folder";
-    return std::nullopt;
+    return fail(ErrorCode::InvalidInput, "it is a folder");
   }
   return InputBlocks(fd);
 }
@@ -84,18 +80,17 @@ InputBlocks::~InputBlocks() {
 
 InputBlocks::InputBlocks(InputBlocks&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
-bool InputBlocks::read(std::string& block, std::size_t size, std::string& why) {
+Status InputBlocks::read(std::string& block, std::size_t size) {
   block.resize(size);
   for (;;) {
     const ssize_t n = ::read(fd_, block.data(), size);
     if (n >= 0) {
       block.resize(static_cast<std::size_t>(n));
-      return true;
+      return success();
     }
     if (errno != EINTR) {
-      why = std::strerror(errno);
       block.clear();
-      return false;
+      return fail(ErrorCode::Io, std::strerror(errno));
     }
   }
 }
@@ -119,26 +114,26 @@ bool HeldOutput::add(std::string_view text) {
     held_.append(text);
     return true;
   }
-  if (!held_.spill(text)) {
+  if (auto spilled = held_.spill(text); !spilled) {
     std::fprintf(stderr, "varnel: cannot hold the output in a temporary file: %s\n",
-                 std::strerror(errno));
+                 spilled.error().c_str());
     return false;
   }
   return true;
 }
 
 bool HeldOutput::release() {
-  const bool ok = held_.read_back([](std::string_view block) {
+  const Status read = held_.read_back([](std::string_view block) {
     std::fwrite(block.data(), 1, block.size(), stdout);
-    return true;
+    return success();
   });
-  if (!ok) {
-    std::fprintf(stderr, "varnel: cannot read the held output back: %s\n", std::strerror(errno));
+  if (!read) {
+    std::fprintf(stderr, "varnel: cannot read the held output back: %s\n", read.error().c_str());
   }
   const std::string_view rest = held_.in_memory();
   std::fwrite(rest.data(), 1, rest.size(), stdout);
   drop();
-  return ok;
+  return read.ok();
 }
 
 void HeldOutput::drop() { held_.clear(); }
@@ -182,9 +177,9 @@ bool not_utf8(std::string_view what, std::size_t at) {
   return false;
 }
 
-bool cannot_read(std::string_view what, const std::string& why) {
+bool cannot_read(std::string_view what, const Status& why) {
   std::fprintf(stderr, "varnel: cannot read %.*s: %s\n", static_cast<int>(what.size()), what.data(),
-               why.c_str());
+               why.error().c_str());
   return false;
 }
 
@@ -194,7 +189,7 @@ bool for_each_stdin_line(const std::function<bool(std::string_view)>& piece,
                          const std::function<bool()>& end) {
   constexpr std::string_view what = "standard input";
   InputBlocks input;
-  std::string block, why;
+  std::string block;
   Utf8Check check;             // of the current line
   std::size_t line_start = 0;  // the current line's offset in the input
   std::size_t offset = 0;      // of `block`
@@ -212,7 +207,7 @@ bool for_each_stdin_line(const std::function<bool(std::string_view)>& piece,
     return end();
   };
   for (;;) {
-    if (!input.read(block, kBlock, why)) return cannot_read(what, why);
+    if (auto read = input.read(block, kBlock); !read) return cannot_read(what, read);
     if (block.empty()) break;
     std::string_view rest = block;
     while (!rest.empty()) {
@@ -242,9 +237,9 @@ bool for_each_stdin_line(const std::function<bool(std::string_view)>& piece,
 bool for_each_block(InputBlocks& input, std::string_view what,
                     const std::function<bool(std::string_view)>& each) {
   Utf8Check check;
-  std::string block, why;
+  std::string block;
   for (;;) {
-    if (!input.read(block, kBlock, why)) return cannot_read(what, why);
+    if (auto read = input.read(block, kBlock); !read) return cannot_read(what, read);
     if (block.empty()) break;
     if (const auto at = check.add(block)) return not_utf8(what, *at);
     if (!each(block)) return false;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "common/spill_buffer.hpp"
 #include "common/utf8.hpp"
 
@@ -30,17 +31,17 @@ class InputBlocks {
  public:
   // Standard input.
   InputBlocks();
-  // Opens `path`; nullopt with the reason in `why` when it cannot be read (a
-  // folder cannot).
-  static std::optional<InputBlocks> open(const std::string& path, std::string& why);
+  // Opens `path`; fails with the reason (ErrorCode::Io) when it cannot be
+  // read (a folder cannot).
+  static Result<InputBlocks> open(const std::string& path);
   ~InputBlocks();
   InputBlocks(InputBlocks&& other) noexcept;
   InputBlocks& operator=(InputBlocks&&) = delete;
   InputBlocks(const InputBlocks&) = delete;
 
   // The next block of up to `size` bytes into `block` (empty at the end);
-  // false with the reason in `why` when reading fails.
-  bool read(std::string& block, std::size_t size, std::string& why);
+  // fails with the system's reason when reading does.
+  Status read(std::string& block, std::size_t size);
 
  private:
   explicit InputBlocks(int fd) : fd_(fd) {}

@@ -79,11 +79,10 @@ bool numbers_stdin() {
 // clean on the file at `path` (standard input when empty), read a block at a
 // time; the output is held until the input has proved to be UTF-8.
 bool clean_input(const std::string& path) {
-  std::string why;
-  std::optional<InputBlocks> input =
-      path.empty() ? std::optional<InputBlocks>(std::in_place) : InputBlocks::open(path, why);
+  Result<InputBlocks> input =
+      path.empty() ? Result<InputBlocks>(InputBlocks()) : InputBlocks::open(path);
   if (!input) {
-    std::fprintf(stderr, "varnel: cannot read %s: %s\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "varnel: cannot read %s: %s\n", path.c_str(), input.error().c_str());
     return false;
   }
   HeldOutput held;

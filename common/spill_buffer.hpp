@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
+
 namespace varnel {
 
 class SpillBuffer {
@@ -26,15 +28,16 @@ class SpillBuffer {
   // After a failure nothing more is spilled: memory keeps what comes.
   void append(std::string_view bytes);
   // Writes the bytes in memory, then `more`, to the file (made the first
-  // time) and gives the memory back. False, with failed() and errno telling
-  // why, when the file cannot be made (memory is kept) or written (the bytes
-  // are lost).
-  bool spill(std::string_view more = {});
-  // Hands the bytes in the file to `out`, in order and in blocks, stopping
-  // when `out` returns false. True when there is no file. False when `out`
-  // stops or the file cannot be read back (then failed() too, and errno
-  // tells why).
-  bool read_back(const std::function<bool(std::string_view)>& out);
+  // time) and gives the memory back. Fails (ErrorCode::Io with the system's
+  // reason alone; failed() from then on) when the file cannot be made (memory is
+  // kept) or written (the bytes are lost).
+  Status spill(std::string_view more = {});
+  // Hands the bytes in the file to `out`, in order and in blocks, stopping at
+  // the first failure `out` answers, which it passes on. Succeeds at once
+  // when there is no file; fails (ErrorCode::Io; failed() too) when the file
+  // cannot be read back.
+  using Reader = std::function<Status(std::string_view)>;
+  Status read_back(const Reader& out);
 
   // The bytes still in memory: they follow those in the file.
   std::string_view in_memory() const { return memory_; }

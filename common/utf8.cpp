@@ -89,6 +89,37 @@ std::string_view Pieces::next(std::string_view bytes) {
   return bytes.substr(0, whole);
 }
 
+Step char_at(std::string_view text, std::size_t at) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  auto i = static_cast<int32_t>(at);
+  UChar32 c;
+  U8_NEXT(s, i, n, c);
+  if (c < 0) return {U'\uFFFD', 0};
+  return {static_cast<char32_t>(c), static_cast<std::size_t>(i) - at};
+}
+
+std::size_t char_start(std::string_view text, std::size_t at) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  auto i = static_cast<int32_t>(at);
+  U8_SET_CP_START(s, 0, i);
+  return static_cast<std::size_t>(i);
+}
+
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
+std::string_view without_signature(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+std::string_view without_leading_marks(std::string_view text) {
+  while (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 std::size_t length(std::string_view text) {
   std::size_t count = 0;
   for (unsigned char b : text) {

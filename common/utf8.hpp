@@ -51,6 +51,25 @@ class Pieces {
   std::string joined_;
 };
 
+// The character whose UTF-8 begins at byte `at` of `text`, and its length in
+// bytes: length 0 (and U+FFFD) when `text` ends before the character does or
+// the bytes there are ill-formed.
+struct Step {
+  char32_t c;
+  std::size_t length;
+};
+Step char_at(std::string_view text, std::size_t at);
+// The first byte of the character that byte `at` of `text` belongs to.
+std::size_t char_start(std::string_view text, std::size_t at);
+
+// `text` without the byte-order mark U+FEFF that may begin it as the
+// signature of a file: the one mark, not text. A second mark is text.
+std::string_view without_signature(std::string_view text);
+// `text` without every byte-order mark it begins with, for formats in which
+// a leading mark is never part of what is read (a settings document, a list
+// line).
+std::string_view without_leading_marks(std::string_view text);
+
 // Number of code points in valid UTF-8 `text` (counts lead bytes).
 std::size_t length(std::string_view text);
 

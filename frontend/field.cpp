@@ -94,13 +94,17 @@ Field Field::open(const Stores& stores, Told& told, std::vector<std::string>& wa
     std::error_code ec;
     const bool known = !stores.user_folder.empty();
     if (known) fs::create_directories(stores.user_folder, ec);
-    const bool opened =
-        known && !ec &&
-        varnel_session_open_user_folder(field.session_, stores.user_folder.c_str()) != 0;
+    std::string why = ec ? ec.message() : std::string();
+    bool opened = false;
+    if (known && !ec) {
+      opened = varnel_session_open_user_folder(field.session_, stores.user_folder.c_str()) != 0;
+      const char* error = varnel_session_last_error(field.session_);
+      if (!opened && error != nullptr) why = error;
+    }
     if (!opened && !std::exchange(told.user_store, true)) {
       warnings.push_back("cannot open the user store in " +
                          (known ? stores.user_folder : std::string(stores.no_user_folder)) +
-                         (ec ? ": " + ec.message() : std::string()) +
+                         (why.empty() ? std::string() : ": " + why) +
                          ": typing goes on, nothing is learned");
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bijoy_fuzz_text.hpp"
@@ -60,7 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Encoding from = kFrom[direction], to = kTo[direction];
 
   ConvertStream chunked(from, to, bytes, piece);
-  chunked.use_threads(1 + (data[2] / 8) % 3);  // pieces on up to three threads
+  if ((data[2] / 8) % 2 == 1) {
+    // The pieces of a block out of order, last first, as a pool may run them.
+    chunked.use_for_each([](std::size_t n, const std::function<void(std::size_t)>& each) {
+      for (std::size_t i = n; i-- > 0;) each(i);
+    });
+  }
   std::string out;
   bool ok = true;
   for (std::size_t at = 0; ok && at < text.size(); at += block) {

@@ -27,7 +27,6 @@ constexpr std::string_view kRangeWords =
     "SELECT word FROM words WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3";
 constexpr std::string_view kRangeMore =
     "SELECT word FROM more WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3";
-constexpr std::string_view kSuffix = "SELECT bangla FROM suffixes WHERE roman = ?1";
 constexpr std::string_view kLongestWords = "SELECT max(length(CAST(word AS BLOB))) FROM words";
 constexpr std::string_view kLongestMore = "SELECT max(length(CAST(word AS BLOB))) FROM more";
 constexpr std::string_view kCountWords = "SELECT count(*) FROM words";
@@ -166,10 +165,6 @@ std::vector<std::string> Dictionary::starting_with(std::string_view prefix, std:
     completions_.insert_or_assign(std::string(prefix), Completion{n, words});
   }
   return words;
-}
-
-std::optional<std::string> Dictionary::suffix(std::string_view roman) const {
-  return first_text(db_, kSuffix, roman);
 }
 
 std::size_t Dictionary::longest_word_bytes() const {

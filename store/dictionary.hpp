@@ -73,8 +73,6 @@ class Dictionary {
   // order); then, when that gives fewer than `n`, the same from `more`.
   std::vector<std::string> starting_with(std::string_view prefix, std::size_t n) const;
 
-  std::optional<std::string> suffix(std::string_view roman) const;
-
   // The length in bytes of the longest word in `words` and `more`: no word
   // is contained in or starts with a longer text. Read from the file on the
   // first call (a scan of the words) and kept.

@@ -1,13 +1,6 @@
 #include "store/dictionary_builder.hpp"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -63,11 +56,6 @@ void for_each_line(std::string_view text, Visit&& visit) {
   }
 }
 
-std::string_view strip_bom(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  return text;
-}
-
 bool ascii_digits(std::string_view line) {
   return !line.empty() &&
          std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -93,7 +81,7 @@ struct WordList {
 WordList read_words(std::string_view text) {
   WordList list;
   bool first = true;
-  for_each_line(strip_bom(text), [&](std::string_view line) {
+  for_each_line(utf8::without_signature(text), [&](std::string_view line) {
     const bool count_line = first && ascii_digits(line);
     first = false;
     if (count_line) return;
@@ -144,7 +132,7 @@ bool phonetic_text(std::string_view text) {
 Table read_table(std::string_view text, bool (*value_ok)(std::string_view)) {
   Table table;
   std::unordered_set<std::string_view> keys;
-  for_each_line(strip_bom(text), [&](std::string_view line) {
+  for_each_line(utf8::without_signature(text), [&](std::string_view line) {
     if (line.empty() || line.starts_with('#')) return;
     if (!utf8::valid(line)) {
       ++table.counts.not_utf8;
@@ -166,27 +154,6 @@ Table read_table(std::string_view text, bool (*value_ok)(std::string_view)) {
   });
   return table;
 }
-
-// Removes the temporary file unless the build got as far as renaming it.
-class TemporaryFile {
- public:
-  TemporaryFile(std::string path, const TemporaryFileWatch& watch)
-      : path_(std::move(path)), watch_(watch) {
-    if (watch_) watch_(path_.c_str());
-  }
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-    if (watch_) watch_(nullptr);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return path_; }
-  void release() { path_.clear(); }
-
- private:
-  std::string path_;
-  const TemporaryFileWatch& watch_;
-};
 
 // Leaves out of `more` the words the main list holds, counting them as
 // repeated: each word is in one table, and counted once.
@@ -301,7 +268,7 @@ FrequencyWords read_frequencies(const FrequencyList& list, int bit, std::int64_t
   out.counts.name = list.name;
   std::optional<std::int64_t> corpus_size;
   bool first = true;
-  for_each_line(strip_bom(list.text), [&](std::string_view line) {
+  for_each_line(utf8::without_signature(list.text), [&](std::string_view line) {
     if (line.starts_with('#')) {
       const std::string_view comment = trim_blanks(line.substr(1));
       if (comment.starts_with(kCorpusSize)) {
@@ -464,112 +431,90 @@ Status write_frequencies(sqlite::Database& db, const FrequencyTable& table) {
   return db.exec("COMMIT");
 }
 
-Status sync_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open " + path + " to flush it: " + std::strerror(errno));
-  const int rc = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (rc != 0) return fail("cannot flush " + path + ": " + std::strerror(error));
-  return success();
+// The sources read and checked, before anything is written.
+struct ReadSources {
+  WordList words;
+  std::optional<WordList> more;
+  std::optional<Table> autocorrect;
+  std::optional<Table> suffixes;
+  std::optional<FrequencyTable> frequencies;
+};
+
+Result<ReadSources> read_sources(const DictionarySources& sources) {
+  ReadSources read;
+  read.words = read_words(sources.words);
+  if (read.words.words.empty()) {
+    return fail(ErrorCode::InvalidInput, "the word list holds no Bengali word");
+  }
+  if (sources.more) {
+    read.more = read_words(*sources.more);
+    drop_main_words(*read.more, read.words);
+  }
+  if (sources.autocorrect) read.autocorrect = read_table(*sources.autocorrect, phonetic_text);
+  if (sources.suffixes) {
+    read.suffixes =
+        read_table(*sources.suffixes, [](std::string_view v) { return bengali_word(v); });
+  }
+  if (!sources.frequencies.empty()) {
+    auto merged = merge_frequencies(sources, read.words, read.more ? &*read.more : nullptr);
+    if (!merged) return merged.failure();
+    read.frequencies = std::move(merged).value();
+  }
+  return read;
+}
+
+Status write_tables(const DictionarySources& sources, const ReadSources& read,
+                    const std::string& out, const BuildProgress& progress) {
+  auto opened = sqlite::Database::open(out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!opened) return opened.failure();
+  sqlite::Database& db = opened.value();
+  if (auto s = write(db, sources, read.words, read.more ? &*read.more : nullptr,
+                     read.autocorrect ? &*read.autocorrect : nullptr,
+                     read.suffixes ? &*read.suffixes : nullptr, progress);
+      !s) {
+    return s;
+  }
+  if (!read.frequencies) return success();
+  if (auto s = write_frequencies(db, *read.frequencies); !s) return s;
+  // Loose typing searches every word with its frequency.
+  std::vector<std::pair<std::string, std::int64_t>> indexed;
+  indexed.reserve(read.frequencies->rows.size());
+  for (const auto& [word, row] : read.frequencies->rows) indexed.emplace_back(word, row.count());
+  // And learns from them how Bengali words are spelled.
+  if (auto s = write_spelling_model(db, indexed); !s) return s;
+  return write_loose_index(db, std::move(indexed));
+}
+
+BuildReport report_of(ReadSources& read) {
+  const auto written = [](const SourceCounts& counts, std::size_t rows) {
+    SourceCounts c = counts;
+    c.written = static_cast<std::int64_t>(rows);
+    return c;
+  };
+  BuildReport report;
+  report.words = written(read.words.counts, read.words.words.size());
+  if (read.more) report.more = written(read.more->counts, read.more->words.size());
+  if (read.autocorrect) {
+    report.autocorrect = written(read.autocorrect->counts, read.autocorrect->rows.size());
+  }
+  if (read.suffixes) report.suffixes = written(read.suffixes->counts, read.suffixes->rows.size());
+  if (read.frequencies) {
+    report.frequencies = std::move(read.frequencies->counts);
+    report.frequency_rows = static_cast<std::int64_t>(read.frequencies->rows.size());
+  }
+  return report;
 }
 
 }  // namespace
 
 Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
-                                     const BuildProgress& progress,
-                                     const TemporaryFileWatch& watch) {
-  const WordList words = read_words(sources.words);
-  if (words.words.empty()) {
-    return fail("the word list holds no Bengali word; nothing was written to " + out);
+                                     const BuildProgress& progress) {
+  auto read = read_sources(sources);
+  if (!read) return read.failure();
+  if (auto written = write_tables(sources, *read, out, progress); !written) {
+    return written.failure();
   }
-  std::optional<WordList> more;
-  if (sources.more) {
-    more = read_words(*sources.more);
-    drop_main_words(*more, words);
-  }
-  std::optional<Table> autocorrect;
-  if (sources.autocorrect) autocorrect = read_table(*sources.autocorrect, phonetic_text);
-  std::optional<Table> suffixes;
-  if (sources.suffixes) {
-    suffixes = read_table(*sources.suffixes, [](std::string_view v) { return bengali_word(v); });
-  }
-  std::optional<FrequencyTable> frequencies;
-  if (!sources.frequencies.empty()) {
-    auto merged = merge_frequencies(sources, words, more ? &*more : nullptr);
-    if (!merged) return merged.failure();
-    frequencies = std::move(merged).value();
-  }
-
-  std::string name = out + ".XXXXXX";
-  // No signal is taken between making the file and telling the watcher of
-  // it: a handler then would not know there is a file to remove.
-  sigset_t blocked;
-  sigset_t previous;
-  sigfillset(&blocked);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  const int fd = ::mkstemp(name.data());
-  const int error = errno;
-  std::optional<TemporaryFile> made;
-  if (fd >= 0) {
-    ::close(fd);
-    made.emplace(name, watch);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (!made) {
-    return fail("cannot create a temporary file beside " + out + ": " + std::strerror(error));
-  }
-  TemporaryFile& temporary = *made;
-  {
-    auto opened = sqlite::Database::open(temporary.path(), SQLITE_OPEN_READWRITE);
-    if (!opened) return fail(opened.error());
-    if (auto s =
-            write(opened.value(), sources, words, more ? &*more : nullptr,
-                  autocorrect ? &*autocorrect : nullptr, suffixes ? &*suffixes : nullptr, progress);
-        !s) {
-      return fail(s.error());
-    }
-    if (frequencies) {
-      if (auto s = write_frequencies(opened.value(), *frequencies); !s) return fail(s.error());
-      // Loose typing searches every word with its frequency.
-      std::vector<std::pair<std::string, std::int64_t>> indexed;
-      indexed.reserve(frequencies->rows.size());
-      for (const auto& [word, row] : frequencies->rows) indexed.emplace_back(word, row.count());
-      // And learns from them how Bengali words are spelled.
-      if (auto s = write_spelling_model(opened.value(), indexed); !s) return fail(s.error());
-      if (auto s = write_loose_index(opened.value(), std::move(indexed)); !s) {
-        return fail(s.error());
-      }
-    }
-  }
-  if (auto s = sync_file(temporary.path()); !s) return fail(s.error());
-  // mkstemp creates the file for its owner only; a dictionary is for all.
-  ::chmod(temporary.path().c_str(), 0644);
-  if (std::rename(temporary.path().c_str(), out.c_str()) != 0) {
-    return fail("cannot move the new dictionary to " + out + ": " + std::strerror(errno));
-  }
-  temporary.release();
-
-  BuildReport report;
-  report.words = words.counts;
-  report.words.written = static_cast<std::int64_t>(words.words.size());
-  if (more) {
-    report.more = more->counts;
-    report.more.written = static_cast<std::int64_t>(more->words.size());
-  }
-  if (autocorrect) {
-    report.autocorrect = autocorrect->counts;
-    report.autocorrect.written = static_cast<std::int64_t>(autocorrect->rows.size());
-  }
-  if (suffixes) {
-    report.suffixes = suffixes->counts;
-    report.suffixes.written = static_cast<std::int64_t>(suffixes->rows.size());
-  }
-  if (frequencies) {
-    report.frequencies = std::move(frequencies->counts);
-    report.frequency_rows = static_cast<std::int64_t>(frequencies->rows.size());
-  }
-  return report;
+  return report_of(*read);
 }
 
 }  // namespace varnel

@@ -86,13 +86,10 @@ struct BuildReport {
 // Called now and then while words are written: (lines done, lines in all).
 using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-// Called with the temporary file's path when it is created, and with nullptr
-// once it is renamed or removed (so a signal handler can remove it).
-using TemporaryFileWatch = std::function<void(const char* path)>;
-
-// Writes the dictionary to a temporary file beside `out` and renames it into
-// place, so a failed build never leaves a partial file at `out`. A word list
-// that gives no word is refused before anything is written. Tables:
+// Writes the dictionary into the file `out` (empty, or not there yet) and
+// flushes it to the disk. A failed build may leave part of it there: a caller
+// that replaces a file writes a temporary one and owns its removal. A word
+// list that gives no word is refused before anything is written. Tables:
 // meta ("format", "version", and "license"/"snapshot" when given), words, and
 // more/autocorrect/suffixes when their source is given; all WITHOUT ROWID and
 // keyed by their text. A word-list line is cut at the first "/", tab or space
@@ -110,7 +107,6 @@ using TemporaryFileWatch = std::function<void(const char* path)>;
 // Fails on a frequency list whose name is unknown or given twice, or whose
 // counts add up to more than kMaxFrequencyTokens.
 Result<BuildReport> build_dictionary(const DictionarySources& sources, const std::string& out,
-                                     const BuildProgress& progress = {},
-                                     const TemporaryFileWatch& watch = {});
+                                     const BuildProgress& progress = {});
 
 }  // namespace varnel

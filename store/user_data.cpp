@@ -326,14 +326,17 @@ Status UserData::writable() const {
 }
 
 Status UserData::learn_word(std::string_view word) {
+  const auto not_a_word = [] {
+    return fail(ErrorCode::InvalidInput, "a word is 2 to 40 Bengali characters, not only digits");
+  };
   const auto chars = utf8::decode_strict(word);
-  if (!chars || chars->size() < 2 || chars->size() > 40) return fail("word");
+  if (!chars || chars->size() < 2 || chars->size() > 40) return not_a_word();
   bool letter = false;
   for (const char32_t c : *chars) {
-    if (!store_text::is_bengali(c)) return fail("word");
+    if (!store_text::is_bengali(c)) return not_a_word();
     letter = letter || !store_text::is_bengali_digit(c);
   }
-  if (!letter) return fail("word");
+  if (!letter) return not_a_word();
   const std::int64_t at = now();
   const bool full = learned_count() >= kLearnedCapacity;
   if (auto ok = writable(); !ok) return ok;
@@ -343,7 +346,10 @@ Status UserData::learn_word(std::string_view word) {
     if (!update || !update.bind(1, word) || !update.bind(2, at) || update.step() != SQLITE_DONE) {
       return fail(ErrorCode::Database, db_.error_text());
     }
-    if (sqlite3_changes(db_.handle()) == 0) return fail("full");
+    if (sqlite3_changes(db_.handle()) == 0) {
+      return fail(ErrorCode::Full,
+                  "the learned list already holds " + with_thousands(kLearnedCapacity) + " words");
+    }
     return success();
   }
   sqlite::Query query(db_, kLearn);

@@ -49,7 +49,7 @@ struct ListText {
   std::int64_t unreadable = 0;
 };
 
-inline constexpr std::int64_t kLearnedCapacity = 50'000;
+inline constexpr std::int64_t kLearnedCapacity = static_cast<std::int64_t>(kListCapacity);
 inline constexpr std::int64_t kPairsCapacity = 200'000;
 // The most uses a learned word or pair counts. A stored count is read within
 // 0 and this, and learning counts on from there: a damaged or hostile file
@@ -99,9 +99,10 @@ class UserData {
   Status check_integrity() const;
 
   // Records one use of a committed word: 2 to 40 Bengali characters, not only
-  // digits. A new word needs room: `learned` holds at most 50,000 words, while
-  // a word already learned always counts its use. Fails with "word", "full"
-  // or SQLite's message.
+  // digits. A new word needs room: `learned` holds at most kLearnedCapacity
+  // words, while a word already learned always counts its use. Fails with
+  // ErrorCode::InvalidInput, ErrorCode::Full or ErrorCode::Database (SQLite's
+  // message).
   Status learn_word(std::string_view word);
   // `learn_word` for the typing path: true when the use was recorded.
   bool learn(std::string_view word) { return learn_word(word).ok(); }
@@ -121,9 +122,11 @@ class UserData {
   std::vector<std::string> words_starting_with(std::string_view prefix, std::size_t limit) const;
 
   // Editing the lists. `add` checks the entry and replaces an entry with the
-  // same key; a new key is refused with "full" when the list holds 50,000
-  // entries. `remove` fails with "absent" when there is no such key. Database
-  // failures give SQLite's message.
+  // same key; a new key is refused with ErrorCode::Full when the list holds
+  // kListCapacity entries, an entry `check` rejects with
+  // ErrorCode::InvalidInput (the message is explain_rejection's). `remove`
+  // fails with ErrorCode::NotFound when there is no such key. Database
+  // failures give ErrorCode::Database and SQLite's message.
   Status add(List list, std::string_view key, std::string_view value);
   std::optional<std::string> get(List list, std::string_view key) const;
   Status remove(List list, std::string_view key);

@@ -70,6 +70,36 @@ Result<std::pair<std::string, std::string>> check(List list, std::string_view ke
   return std::pair{utf8::encode(k), utf8::encode(v)};
 }
 
+std::string with_thousands(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+std::string explain_rejection(std::string_view reason) {
+  if (reason == "key") {
+    return "key: it must be 1 to 60 characters without spaces or control characters";
+  }
+  if (reason == "value") {
+    return "value: it must be at most 500 characters without control characters, and not empty "
+           "for this list";
+  }
+  if (reason == "comment") {
+    return "comment: a key must not begin with # (in choices also //) or a byte-order mark, "
+           "which the list text reads as a comment";
+  }
+  if (reason == "latin") return "latin: the key of this list must be ASCII";
+  if (reason == "bangla") return "bangla: this text must be Bengali";
+  if (reason == "full") {
+    return "full: the list already holds " + with_thousands(kListCapacity) + " entries";
+  }
+  return std::string(reason);
+}
+
 bool donatable(std::string_view word) {
   const auto chars = utf8::decode_strict(word);
   if (!chars || chars->empty() || chars->size() > 40) return false;

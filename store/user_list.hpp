@@ -33,13 +33,21 @@ struct List {
   Value value;
 };
 
+// The most entries a list holds, and the most words `learned` holds.
 inline constexpr std::size_t kListCapacity = 50'000;
+
+// `n` with a comma between each group of three digits: "50,000".
+std::string with_thousands(std::size_t n);
 
 struct ImportCounts {
   std::size_t added = 0;
   std::size_t rejected = 0;
   std::map<std::string, std::size_t> reasons;  // rejections by the reason `check` or `add` gives
 };
+
+// What a rejection reason of `check` (or "full") means, for people: the
+// reason, a colon and the rule it breaks.
+std::string explain_rejection(std::string_view reason);
 
 // Trims key and value of Unicode whitespace and applies the entry rules of
 // `list` in order; returns the trimmed pair (the value is empty for Words) or

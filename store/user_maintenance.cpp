@@ -134,19 +134,19 @@ bool blank(std::string_view line) {
 
 Status UserData::add(List list, std::string_view key, std::string_view value) {
   auto checked = check(list, key, value);
-  if (!checked) return fail(checked.error());
+  if (!checked) return fail(ErrorCode::InvalidInput, explain_rejection(checked.error()));
   const auto& [k, v] = checked.value();
   // Replacing an entry is not growth: a full list still takes it.
   if (count(list) >= static_cast<std::int64_t>(kListCapacity)) {
     const auto has = has_key(db_, list, k);
-    if (!has) return fail(has.error());
-    if (!*has) return fail("full");
+    if (!has) return fail(ErrorCode::Database, has.error());
+    if (!*has) return fail(ErrorCode::Full, explain_rejection("full"));
   }
   if (auto ok = writable(); !ok) return ok;
   sqlite::Query query(db_, list_statement(kAdd, list));
   if (!query || !query.bind(1, k) || !query.bind(2, v) || !query.bind(3, now()) ||
       query.step() != SQLITE_DONE) {
-    return fail(db_.error_text());
+    return fail(ErrorCode::Database, db_.error_text());
   }
   return success();
 }
@@ -170,8 +170,10 @@ std::optional<std::string> UserData::get(List list, std::string_view key) const 
 Status UserData::remove(List list, std::string_view key) {
   if (auto ok = writable(); !ok) return ok;
   sqlite::Query query(db_, list_statement(kRemove, list));
-  if (!query || !query.bind(1, key) || query.step() != SQLITE_DONE) return fail(db_.error_text());
-  if (sqlite3_changes(db_.handle()) == 0) return fail("absent");
+  if (!query || !query.bind(1, key) || query.step() != SQLITE_DONE) {
+    return fail(ErrorCode::Database, db_.error_text());
+  }
+  if (sqlite3_changes(db_.handle()) == 0) return fail(ErrorCode::NotFound, "no such entry");
   return success();
 }
 
@@ -293,7 +295,7 @@ Result<ImportCounts> UserData::import_list(List list, std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    line = utf8::without_leading_marks(line);
 
     if (blank(line) || line.starts_with('#')) continue;
     if (list == List::Choices && line.starts_with("//")) continue;

@@ -87,9 +87,15 @@ int main(int argc, char** argv) {
     }
   }
   if (!have_words || out.empty()) return usage();
-  const auto report = varnel::build_dictionary(sources, out);
-  if (!report) {
-    std::fprintf(stderr, "make_dictionary: %s\n", report.error().c_str());
+  // The builder writes where it is told: a partial file beside the output,
+  // renamed over it once complete.
+  const std::string partial = out + ".partial";
+  std::remove(partial.c_str());
+  const auto report = varnel::build_dictionary(sources, partial);
+  if (!report || std::rename(partial.c_str(), out.c_str()) != 0) {
+    std::fprintf(stderr, "make_dictionary: %s\n",
+                 report ? ("cannot write " + out).c_str() : report.error().c_str());
+    std::remove(partial.c_str());
     return 1;
   }
   const auto& r = report.value();

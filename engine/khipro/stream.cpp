@@ -45,10 +45,12 @@ bool ConvertStream::finish(const Sink& sink) {
   if (!over_) keys_ += utf8::decode(pieces_.held());
   pieces_.clear();
   advance(true);
-  const bool ok = !aside_.failed() && aside_.read_back([&sink](std::string_view block) {
-    sink(block);
-    return true;
-  });
+  const bool ok = !aside_.failed() && aside_
+                                          .read_back([&sink](std::string_view block) {
+                                            sink(block);
+                                            return success();
+                                          })
+                                          .ok();
   sink(aside_.in_memory());
   if (run_) sink(utf8::encode(run_->buf));
   reset();
@@ -166,10 +168,10 @@ void ConvertStream::set_aside() {
 void ConvertStream::put_back() {
   std::string text;
   if (!aside_.failed()) {
-    aside_.read_back([&text](std::string_view block) {
+    static_cast<void>(aside_.read_back([&text](std::string_view block) {
       text += block;
-      return true;
-    });
+      return success();
+    }));  // a failure stays in failed()
   }
   text += aside_.in_memory();
   aside_.clear();

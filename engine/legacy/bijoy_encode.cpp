@@ -31,7 +31,9 @@ constexpr char32_t reph_glyph = U'\u00A9';  // ©
 
 bool is_joiner_or_virama(char32_t c) { return c == zwnj || c == zwj || c == virama; }
 
-bool is_pre_base_sign(char32_t c) { return c == U'ি' || c == U'ে' || c == U'ৈ'; }
+// The single vowel signs drawn in front of their consonant (ো and ৌ are split
+// into ে and their right part first).
+bool is_single_pre_base_sign(char32_t c) { return c == U'ি' || c == U'ে' || c == U'ৈ'; }
 
 char32_t at(const std::u32string& t, std::size_t i) { return i < t.size() ? t[i] : 0; }
 
@@ -106,7 +108,7 @@ void move_pre_base_signs(const std::u32string& t, std::u32string& o) {
   char32_t pending = 0;
   for (std::size_t i = t.size(); i-- > 0;) {
     const char32_t c = t[i];
-    if (is_pre_base_sign(c)) {
+    if (is_single_pre_base_sign(c)) {
       if (pending != 0) put(pending);
       pending = c;
       continue;

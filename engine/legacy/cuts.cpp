@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "common/utf8.hpp"
 #include "engine/legacy/bijoy.hpp"
 #include "engine/legacy/bijoy_tables.hpp"
 #include "engine/legacy/bijoy_text.hpp"
@@ -77,7 +78,9 @@ const Ascii& ascii() {
   return built;
 }
 
-constexpr bool is_pre_base_sign(char32_t c) {
+// The vowel signs whose Bijoy glyph (or first glyph, for ো and ৌ) the writer
+// draws in front of the consonant they follow.
+constexpr bool has_glyph_before_base(char32_t c) {
   return c == U'ি' || c == U'ে' || c == U'ৈ' || c == U'ো' || c == U'ৌ';
 }
 
@@ -87,7 +90,7 @@ bool bijoy_writer_cut(char32_t before, char32_t after, char32_t next) {
   // in front of whatever stands there; in the whole text, only in front of a
   // consonant.
   const bool joins = next == virama || next == zwj || next == zwnj;
-  if ((is_pre_base_sign(next) || joins) && !is_pure_consonant(after)) return false;
+  if ((has_glyph_before_base(next) || joins) && !is_pure_consonant(after)) return false;
   // After white space the writer starts afresh (ে and ৈ take their initial
   // shape either way) unless the next character joins back.
   if (is_space(before)) return after != virama && after != nukta && after != zwj && after != zwnj;
@@ -133,44 +136,61 @@ bool cut_between(Encoding from, Encoding to, char32_t before, char32_t after, ch
   return from == Encoding::Bijoy ? a.bijoy_ends[before] : a.proshika_ends[before];
 }
 
-namespace {
-
-// The character whose UTF-8 starts at `at`, and its length; length 0 when the
-// text ends before it does.
-std::pair<char32_t, std::size_t> char_at(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  char32_t c = lead;
-  std::size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-    c = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xC0) {
-    length = 2;
-    c = lead & 0x1F;
-  }
-  if (at + length > text.size()) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  }
-  return {c, length};
-}
-
-}  // namespace
-
 std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::size_t from_byte) {
   // Not after the first character: the Bijoy writer moves a sign that reaches
   // the start of a text in front of the first character, whatever it is.
   for (std::size_t k = std::max<std::size_t>(from_byte, 2); k < text.size(); ++k) {
     const auto before = static_cast<unsigned char>(text[k - 1]);
     if (before >= 0x80) continue;
-    const auto [after, length] = char_at(text, k);
+    const auto [after, length] = utf8::char_at(text, k);
     if (length == 0 || k + length >= text.size()) return std::string_view::npos;
-    const auto [next, next_length] = char_at(text, k + length);
+    const auto [next, next_length] = utf8::char_at(text, k + length);
     if (next_length == 0) return std::string_view::npos;
     if (cut_between(from, to, before, after, next)) return k;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+// Signs that stay after their consonant (of ো and ৌ, the right part does),
+// and the marks after a vowel. Not ি, ে and ৈ: they move in front of their
+// cluster, and what they leave behind may join (্ ি ভ is drawn as ্ভ).
+bool ends_syllable(char32_t c) {
+  return c == U'\u09BE' || (c >= U'\u09C0' && c <= U'\u09C4') || c == U'\u09CB' || c == U'\u09CC' ||
+         c == U'\u09D7' || c == U'ং' || c == U'ঃ' || c == U'ঁ';
+}
+
+// Signs drawn after their consonant, and the marks after a vowel.
+bool follows_consonant(char32_t c) {
+  return c == U'\u09BE' || (c >= U'\u09C0' && c <= U'\u09C4') || c == U'ং' || c == U'ঃ' || c == U'ঁ';
+}
+
+}  // namespace
+
+bool syllable_cut_between(char32_t before, char32_t after, char32_t next) {
+  return ends_syllable(before) && bijoy::is_pure_consonant(after) &&
+         (bijoy::is_pure_consonant(next) || follows_consonant(next));
+}
+
+std::size_t next_syllable_cut(Encoding to, std::string_view text, std::size_t from_byte) {
+  if (to == Encoding::Unicode) return std::string_view::npos;
+  // Not after the first character, as next_cut. The character before the
+  // first place looked at holds byte from_byte - 1.
+  const std::size_t first = std::max<std::size_t>(from_byte, 2) - 1;
+  if (first >= text.size()) return std::string_view::npos;
+  const std::size_t start = utf8::char_start(text, first);
+  const utf8::Step step = utf8::char_at(text, start);
+  if (step.length == 0) return std::string_view::npos;
+  char32_t before = step.c;
+  for (std::size_t k = start + step.length; k < text.size();) {
+    const auto [after, length] = utf8::char_at(text, k);
+    if (length == 0 || k + length >= text.size()) return std::string_view::npos;
+    const auto [next, next_length] = utf8::char_at(text, k + length);
+    if (next_length == 0) return std::string_view::npos;
+    if (syllable_cut_between(before, after, next)) return k;
+    before = after;
+    k += length;
   }
   return std::string_view::npos;
 }

@@ -33,6 +33,24 @@ bool cut_between(Encoding from, Encoding to, char32_t before, char32_t after, ch
 // there is none.
 std::size_t next_cut(Encoding from, Encoding to, std::string_view text, std::size_t from_byte);
 
+// For Unicode text that runs on without such a cut (no white space): the
+// first place at or after byte `from_byte` that ends one syllable and begins
+// another in a way no rule of the writer (`to`: Bijoy or Proshika) sees
+// across, or std::string_view::npos. See syllable_cut_between.
+std::size_t next_syllable_cut(Encoding to, std::string_view text, std::size_t from_byte);
+
+// True between `before` and `after` (with `next` after that) when `before`
+// ends a syllable and stays where it is (a vowel sign drawn after its
+// consonant, or ং ঃ ঁ) and `after` is a consonant whose
+// own syllable has no sign drawn before it (`next` is a consonant, or a sign
+// drawn after it). The writers move a sign drawn before its consonant only
+// back over the consonants its cluster joins with ্, ZWJ or ZWNJ, which a
+// vowel sign ends; a reph (র্) and the shapes of ু and ূ look forward from
+// their consonant, or back over the cluster; and ে and ৈ, whose shape
+// depends on what stands before them, are never moved to the start of the
+// second side.
+bool syllable_cut_between(char32_t before, char32_t after, char32_t next);
+
 // The same in legacy bytes (`from` is not Unicode), each byte standing for its
 // Windows-1252 character.
 std::size_t next_cut_bytes(Encoding from, Encoding to, std::string_view bytes,

@@ -1,8 +1,6 @@
 #include "engine/legacy/stream.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/cp1252.hpp"
@@ -27,40 +25,23 @@ void advance(std::size_t& line, std::size_t& column, std::string_view text) {
   column = utf8::length(text.substr(nl + 1));
 }
 
-// The length of the UTF-8 sequence that `lead` begins, or 0 when it begins
-// none (a continuation byte or a byte never used).
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xC0) return 0;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  if (lead < 0xF5) return 4;
-  return 0;
-}
-
-// Bytes at the end of `text` that begin a character not complete yet.
-std::size_t split_tail(std::string_view text) {
-  for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if (byte >= 0x80 && byte < 0xC0) continue;
-    const std::size_t length = sequence_length(byte);
-    return length > back ? back : 0;
-  }
-  return 0;
-}
-
 }  // namespace
 
-ConvertStream::ConvertStream(Encoding from, Encoding to, bool bytes, std::size_t piece)
-    : from_(from), to_(to), bytes_(bytes), piece_(std::max<std::size_t>(piece, 1)) {
+ConvertStream::ConvertStream(Encoding from, Encoding to, bool bytes, std::size_t piece,
+                             std::size_t bound)
+    : from_(from),
+      to_(to),
+      bytes_(bytes),
+      piece_(std::max<std::size_t>(piece, 1)),
+      bound_(std::max(bound, piece_)) {
   if (from != Encoding::Unicode && to != Encoding::Unicode) {
     to_ = Encoding::Unicode;
-    then_ = std::unique_ptr<ConvertStream>(new ConvertStream(Then{}, to, bytes, piece));
+    then_ = std::unique_ptr<ConvertStream>(new ConvertStream(Then{}, to, bytes, piece, bound));
   }
 }
 
-ConvertStream::ConvertStream(Then, Encoding to, bool bytes, std::size_t piece)
-    : ConvertStream(Encoding::Unicode, to, bytes, piece) {
+ConvertStream::ConvertStream(Then, Encoding to, bool bytes, std::size_t piece, std::size_t bound)
+    : ConvertStream(Encoding::Unicode, to, bytes, piece, bound) {
   inner_ = true;
   start_ = false;
 }
@@ -69,9 +50,9 @@ ConvertStream::~ConvertStream() = default;
 ConvertStream::ConvertStream(ConvertStream&&) noexcept = default;
 ConvertStream& ConvertStream::operator=(ConvertStream&&) noexcept = default;
 
-void ConvertStream::use_threads(unsigned threads) {
-  threads_ = std::max(threads, 1u);
-  if (then_) then_->use_threads(threads);
+void ConvertStream::use_for_each(ForEach for_each) {
+  if (then_) then_->use_for_each(for_each);
+  for_each_ = std::move(for_each);
 }
 
 bool ConvertStream::feed(std::string_view input, std::string& out) {
@@ -100,7 +81,7 @@ bool ConvertStream::take_utf8(std::string_view input, bool last) {
     raw_ += input;
     all = raw_;
   }
-  const std::size_t keep = last ? all.size() : all.size() - split_tail(all);
+  const std::size_t keep = last ? all.size() : utf8::complete_prefix(all);
   const std::string_view checked = all.substr(0, keep);
   if (const auto at = first_invalid(checked)) {
     error_ = StreamError{StreamError::Kind::IllFormed, raw_done_ + *at};
@@ -117,45 +98,20 @@ bool ConvertStream::convert_pieces(bool last, std::string& out) {
     // A byte-order mark is a signature of the file, not text; legacy bytes
     // have no place for it.
     if (!last && text_.size() < 3) return true;
-    if (from_ == Encoding::Unicode && text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
+    if (from_ == Encoding::Unicode) {
+      text_.erase(0, text_.size() - utf8::without_signature(text_).size());
+    }
     start_ = false;
   }
   // Where the pieces end is decided first (it does not depend on what they
-  // convert to); then they are converted, on several threads when allowed,
-  // and taken in order: the first that fails stops the stream, as it would
-  // one piece at a time.
-  pieces_.clear();
-  std::size_t at = 0;
-  while (text_.size() - at >= piece_) {
-    const std::size_t from = std::max(at + piece_, scanned_);
-    const std::size_t end =
-        bytes_in() ? next_cut_bytes(from_, to_, text_, from) : next_cut(from_, to_, text_, from);
-    if (end == std::string_view::npos) {
-      scanned_ = text_.size();
-      break;
-    }
-    pieces_.push_back(std::string_view(text_).substr(at, end - at));
-    at = end;
-  }
-  if (last && at < text_.size()) {
-    pieces_.push_back(std::string_view(text_).substr(at));
-    at = text_.size();
-  }
+  // convert to); then they are converted, through the caller's for_each when
+  // given, and taken in order: the first that fails stops the stream, as it
+  // would one piece at a time.
+  const bool cut = find_pieces(last);
   bool ok = true;
-  if (threads_ > 1 && pieces_.size() > 1) {
+  if (for_each_ && pieces_.size() > 1) {
     prepared_.resize(pieces_.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < pieces_.size();) {
-        prepared_[i] = prepare(pieces_[i]);
-      }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned k = 1; k < std::min<std::size_t>(threads_, pieces_.size()); ++k) {
-      helpers.emplace_back(work);
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    for_each_(pieces_.size(), [this](std::size_t i) { prepared_[i] = prepare(pieces_[i]); });
     for (std::size_t i = 0; ok && i < pieces_.size(); ++i) {
       ok = convert_piece(pieces_[i], prepared_[i], out);
     }
@@ -166,9 +122,41 @@ bool ConvertStream::convert_pieces(bool last, std::string& out) {
       ok = convert_piece(pieces_[i], prepared, out);
     }
   }
+  std::size_t at = 0;
+  for (const std::string_view piece : pieces_) at += piece.size();
   text_.erase(0, at);
   scanned_ = scanned_ > at ? scanned_ - at : 0;
+  if (ok && !cut) {
+    error_ = StreamError{StreamError::Kind::NoCut, text_.size()};
+    // The line that runs on is the one the text held ends in.
+    error_->line = (inner_ ? out_line_ : line_) + count_lines(text_);
+    error_->in_converted_text = inner_;
+    return false;
+  }
   return ok;
+}
+
+bool ConvertStream::find_pieces(bool last) {
+  pieces_.clear();
+  std::size_t at = 0;
+  while (text_.size() - at >= piece_) {
+    const std::size_t from = std::max(at + piece_, scanned_);
+    std::size_t end =
+        bytes_in() ? next_cut_bytes(from_, to_, text_, from) : next_cut(from_, to_, text_, from);
+    if (end == std::string_view::npos) {
+      scanned_ = text_.size();
+      if (text_.size() - at < bound_) break;
+      end = bytes_in() ? std::string_view::npos : next_syllable_cut(to_, text_, at + piece_);
+      // At the end what is left is converted whole: it is no more than the
+      // bound and the last block.
+      if (end == std::string_view::npos && last) break;
+      if (end == std::string_view::npos) return false;
+    }
+    pieces_.push_back(std::string_view(text_).substr(at, end - at));
+    at = end;
+  }
+  if (last && at < text_.size()) pieces_.push_back(std::string_view(text_).substr(at));
+  return true;
 }
 
 // The second half failed. The character it names came from the first half's

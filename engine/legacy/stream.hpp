@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct StreamError {
   enum class Kind {
     IllFormed,    // the input is not valid UTF-8 at byte `byte` (from 0)
     Unencodable,  // `character` of the output has no byte in the target encoding
+    NoCut,        // `byte` bytes of text, ending on line `line`, hold no place to cut
   };
   Kind kind;
   std::size_t byte = 0;
@@ -37,18 +39,28 @@ struct StreamError {
 class ConvertStream {
  public:
   static constexpr std::size_t default_piece = std::size_t{1} << 16;
+  static constexpr std::size_t default_bound = std::size_t{4} << 20;
 
   // `bytes`: the legacy side is 8-bit bytes (each the Windows-1252 character
   // of a glyph) rather than those characters in UTF-8. A piece is at least
-  // `piece` bytes of text, cut at the first cut after that.
-  ConvertStream(Encoding from, Encoding to, bool bytes, std::size_t piece = default_piece);
+  // `piece` bytes of text, cut at the first cut after that. Text that runs
+  // on for `bound` bytes without a cut (no white space) is cut between
+  // syllables where no rule sees across (next_syllable_cut, Unicode text
+  // only); without one there either the stream fails (StreamError::NoCut),
+  // so that it never holds much more than `bound` bytes.
+  ConvertStream(Encoding from, Encoding to, bool bytes, std::size_t piece = default_piece,
+                std::size_t bound = default_bound);
   ~ConvertStream();
   ConvertStream(ConvertStream&&) noexcept;
   ConvertStream& operator=(ConvertStream&&) noexcept;
 
-  // Converts the pieces that one block completes on up to `threads` threads
-  // (1 by default). The output and any failure are the same.
-  void use_threads(unsigned threads);
+  // Runs each(i) for every i below n, on whatever threads it has, and
+  // returns once all have run.
+  using ForEach = std::function<void(std::size_t n, const std::function<void(std::size_t)>& each)>;
+  // Converts the pieces that one block completes through `for_each` (the
+  // caller's threads); by default one after another on the calling thread.
+  // The output and any failure are the same.
+  void use_for_each(ForEach for_each);
 
   // Takes the next bytes of the input and appends what can already be
   // converted to `out`. False once the stream has failed (see error()).
@@ -58,19 +70,19 @@ class ConvertStream {
 
   const std::optional<StreamError>& error() const { return error_; }
 
-  // Whether this conversion can fail at all (it reads UTF-8, or writes bytes).
-  bool can_fail() const { return !bytes_in() || bytes_out() || (then_ && then_->bytes_out()); }
-
  private:
   // The second half of a conversion between the legacy encodings: it takes the
   // Unicode of the first half as it comes.
   struct Then {};
-  ConvertStream(Then, Encoding to, bool bytes, std::size_t piece);
+  ConvertStream(Then, Encoding to, bool bytes, std::size_t piece, std::size_t bound);
 
   bool bytes_in() const { return from_ != Encoding::Unicode && bytes_; }
   bool bytes_out() const { return to_ != Encoding::Unicode && bytes_; }
   bool take_utf8(std::string_view input, bool last);
   bool convert_pieces(bool last, std::string& out);
+  // Cuts the text held into pieces_ (the last piece up to its end when
+  // `last`); false when `bound_` bytes hold no cut.
+  bool find_pieces(bool last);
   // A piece converted (and encoded, when bytes are written), apart from the
   // stream's state: several may be made at once.
   struct Prepared {
@@ -85,6 +97,7 @@ class ConvertStream {
   Encoding to_;
   bool bytes_;
   std::size_t piece_;
+  std::size_t bound_;
   bool inner_ = false;                   // the second half: its input is converted text
   std::unique_ptr<ConvertStream> then_;  // the second half, for legacy to legacy
 
@@ -100,7 +113,7 @@ class ConvertStream {
   std::size_t out_line_ = 1, out_column_ = 0;
 
   std::string converted_;  // scratch
-  unsigned threads_ = 1;
+  ForEach for_each_;
   std::vector<std::string_view> pieces_;  // scratch: the pieces of one call
   std::vector<Prepared> prepared_;
 };

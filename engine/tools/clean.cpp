@@ -158,10 +158,10 @@ void CleanStream::place(char32_t c) {
     } else {
       if (held_.spilled()) {
         flush();
-        held_.read_back([this](std::string_view block) {
+        static_cast<void>(held_.read_back([this](std::string_view block) {
           sink_(block);
-          return true;
-        });
+          return success();
+        }));  // a failure stays in failed()
       }
       out_ += held_.in_memory();
       if (held_space_) out_ += ' ';

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/utf8.hpp"
@@ -38,7 +41,19 @@ struct Outcome {
 Outcome stream(Encoding from, Encoding to, bool bytes, const std::string& input, std::size_t piece,
                std::size_t most, std::mt19937& rng, unsigned threads = 1) {
   ConvertStream s(from, to, bytes, piece);
-  s.use_threads(threads);
+  if (threads > 1) {
+    // The pieces of a block on `threads` threads of the caller's.
+    s.use_for_each([threads](std::size_t n, const std::function<void(std::size_t)>& each) {
+      std::atomic<std::size_t> next{0};
+      std::vector<std::thread> helpers;
+      for (unsigned t = 0; t < threads; ++t) {
+        helpers.emplace_back([&] {
+          for (std::size_t i; (i = next.fetch_add(1)) < n;) each(i);
+        });
+      }
+      for (std::thread& helper : helpers) helper.join();
+    });
+  }
   Outcome r;
   std::uniform_int_distribution<std::size_t> size(1, most);
   bool ok = true;
@@ -343,6 +358,97 @@ TEST(Cuts, EveryCutAgreesWithTheWholeConversion) {
           << text << " cut at " << k << ", " << int(d.from) << " -> " << int(d.to);
     }
   }
+}
+
+// The writers see nothing across a cut between syllables: converting the two
+// sides apart gives the whole text's conversion, on random Bengali text
+// without white space.
+TEST(Cuts, EverySyllableCutAgreesWithTheWholeConversion) {
+  std::u32string alphabet;
+  for (char32_t c = U'\u0981'; c < U'\u09FF'; ++c) alphabet += c;
+  alphabet += U"\u200C\u200D";
+  std::mt19937 rng(9);
+  std::size_t cuts = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::u32string t;
+    const std::size_t n = 3 + rng() % 24;
+    for (std::size_t i = 0; i < n; ++i) {
+      // Letters and vowel signs often, so that syllables end.
+      const char32_t common[] = {U'ক', U'র', U'ি', U'ে', U'া', U'্', U'ং', U'ো', U'ু', U'য'};
+      t += rng() % 2 == 0 ? common[rng() % std::size(common)] : alphabet[rng() % alphabet.size()];
+    }
+    const std::string text = utf8::encode(t);
+    for (const Encoding to : {Encoding::Bijoy, Encoding::Proshika}) {
+      const std::size_t k = legacy::next_syllable_cut(to, text, 1 + rng() % text.size());
+      if (k == std::string_view::npos) continue;
+      ++cuts;
+      const std::string joined = reference(text.substr(0, k), Encoding::Unicode, to) +
+                                 reference(text.substr(k), Encoding::Unicode, to);
+      ASSERT_EQ(joined, reference(text, Encoding::Unicode, to))
+          << text << " cut at " << k << " -> " << int(to);
+    }
+  }
+  EXPECT_GT(cuts, 5000u);
+}
+
+// Text without white space is cut between syllables once it runs past the
+// bound, and converts as the whole text does; legacy text, which has no such
+// cuts, and a cluster that never ends fail instead of filling memory.
+TEST(ConvertStream, TextWithoutWhiteSpaceIsCutBetweenSyllablesWithinTheBound) {
+  // The words alone: letters and signs, no digit, punctuation nor space.
+  std::u32string letters;
+  for (const char32_t c : utf8::decode(real_text().substr(0, 400000))) {
+    if (c >= U'\u0981' && c <= U'\u09E3') letters += c;
+  }
+  const std::string unicode = utf8::encode(letters);
+  // Fed 1000 bytes at a time; `held` is the most input fed but not yet
+  // converted (for Unicode output, the converted text is as long in bytes).
+  std::size_t held = 0;
+  const auto bounded = [&held](Encoding from, Encoding to, const std::string& input) {
+    ConvertStream s(from, to, false, 64, 4096);
+    Outcome r;
+    bool ok = true;
+    held = 0;
+    for (std::size_t at = 0; ok && at < input.size(); at += 1000) {
+      ok = s.feed(std::string_view(input).substr(at, 1000), r.out);
+      const std::size_t fed = std::min(at + 1000, input.size());
+      if (to == Encoding::Unicode) held = std::max(held, fed - std::min(fed, r.out.size()));
+      if (!ok) held = std::max(held, fed);
+    }
+    if (ok) s.finish(r.out);
+    r.error = s.error();
+    return r;
+  };
+  for (const Encoding to : {Encoding::Bijoy, Encoding::Proshika}) {
+    const Outcome r = bounded(Encoding::Unicode, to, unicode);
+    EXPECT_FALSE(r.error) << int(to);
+    EXPECT_TRUE(r.out == reference(unicode, Encoding::Unicode, to)) << int(to);
+  }
+  // Legacy text has cuts only after its few glyphs that read as punctuation.
+  std::string words;
+  while (words.size() < 20000) words += "কাকা";
+  for (const Encoding from : {Encoding::Bijoy, Encoding::Proshika}) {
+    const Outcome r =
+        bounded(from, Encoding::Unicode, legacy::convert(words, Encoding::Unicode, from));
+    ASSERT_TRUE(r.error) << int(from);
+    EXPECT_EQ(r.error->kind, StreamError::Kind::NoCut);
+    EXPECT_EQ(r.error->line, 1u);
+    EXPECT_LE(held, 4096u + 1000u);  // it stopped once the bound had no cut
+  }
+  std::string cluster;
+  while (cluster.size() < 100000) cluster += "ক্";
+  const Outcome r = bounded(Encoding::Unicode, Encoding::Bijoy, "আমি\n" + cluster);
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->kind, StreamError::Kind::NoCut);
+  EXPECT_EQ(r.error->line, 2u);
+  EXPECT_LE(held, 4096u + 1000u);
+  // Ordinary text never comes near the bound: its pieces end at white space,
+  // exactly as without one.
+  const std::string text = real_text().substr(0, real_text().find('\n', 100000) + 1);
+  ConvertStream tight(Encoding::Unicode, Encoding::Bijoy, false, 64, 4096);
+  std::string out;
+  ASSERT_TRUE(tight.feed(text, out) && tight.finish(out));
+  EXPECT_TRUE(out == reference(text, Encoding::Unicode, Encoding::Bijoy));
 }
 
 }  // namespace

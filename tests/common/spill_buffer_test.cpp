@@ -16,7 +16,7 @@ std::string replay(SpillBuffer& buffer) {
   std::string all;
   EXPECT_TRUE(buffer.read_back([&all](std::string_view block) {
     all += block;
-    return true;
+    return success();
   }));
   all += buffer.in_memory();
   return all;
@@ -63,10 +63,10 @@ TEST(SpillBuffer, SpillPutsMemoryThenMoreInTheFile) {
   SpillBuffer buffer;  // no bound: only spill() writes the file
   buffer.append(std::string(100000, 'a'));
   EXPECT_FALSE(buffer.spilled());
-  ASSERT_TRUE(buffer.spill("b"));
+  ASSERT_TRUE(buffer.spill("b").ok());
   EXPECT_TRUE(buffer.in_memory().empty());
   buffer.append("c");
-  ASSERT_TRUE(buffer.spill("d"));
+  ASSERT_TRUE(buffer.spill("d").ok());
   buffer.append("e");
   EXPECT_EQ(replay(buffer), std::string(100000, 'a') + "bcde");
 }
@@ -75,10 +75,12 @@ TEST(SpillBuffer, ReadBackStopsWhenTheReceiverDoes) {
   SpillBuffer buffer(0);
   buffer.append(kLarge);
   int calls = 0;
-  EXPECT_FALSE(buffer.read_back([&calls](std::string_view) {
+  const Status read = buffer.read_back([&calls](std::string_view) {
     ++calls;
-    return false;
-  }));
+    return Status(fail(ErrorCode::Io, "receiver stopped"));
+  });
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), "receiver stopped");  // the receiver's own failure is passed on
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(buffer.failed());  // the file itself was fine
 }

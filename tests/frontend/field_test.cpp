@@ -532,6 +532,21 @@ TEST_F(OpenTest, AnUnusableUserStoreLearnsNothingAndIsToldOnce) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+// A folder that opens but holds no store: the library's reason is told.
+TEST_F(OpenTest, TheUserStoresOwnReasonIsTold) {
+  const fs::path folder = dir_.path() / "store";
+  fs::create_directories(folder / "user.sqlite");  // a folder where the file goes
+  const auto warnings = open_twice(
+      {.dictionary = dir_.file("words.sqlite"), .user_store = true, .user_folder = folder.string()},
+      true);
+  ASSERT_EQ(warnings.size(), 1u);
+  const std::string start = "cannot open the user store in " + folder.string() + ": ";
+  const std::string end = ": typing goes on, nothing is learned";
+  ASSERT_GT(warnings[0].size(), start.size() + end.size()) << warnings[0];
+  EXPECT_EQ(warnings[0].rfind(start, 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[0].substr(warnings[0].size() - end.size()), end) << warnings[0];
+}
+
 TEST_F(OpenTest, AnUnknownUserFolderIsNamedAsTheFrontEndSays) {
   const auto warnings = open_twice({.dictionary = dir_.file("words.sqlite"),
                                     .user_store = true,

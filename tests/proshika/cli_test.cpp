@@ -1,6 +1,7 @@
 // varnel convert end to end: the built command run on files and standard
 // input in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -362,6 +363,108 @@ TEST_F(Convert, ProgressBarOnATerminal) {
                             "/dev/null > .tty < /dev/null";
   ASSERT_EQ(std::system(small.c_str()), 0);
   EXPECT_EQ(read(".tty").find("converting"), std::string::npos);
+}
+
+// Runs a bash script in the folder; its exit status.
+int shell(const fs::path& dir, const std::string& script) {
+  const std::string command = "cd '" + dir.string() + "' && bash -c '" + script + "'";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What is not a regular file is written through, as a shell redirect writes
+// it, never replaced by one: a FIFO stays a FIFO, /dev/stdout is standard
+// output.
+TEST_F(Convert, ATargetThatIsNotAFileIsWrittenThrough) {
+  write("a.txt", kUnicode);
+  Outcome r = run("--from unicode --to proshika a.txt -o /dev/stdout");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kBytes);
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(
+      shell(dir_, "cat pipe > got & \"" VARNEL_COMMAND
+                  "\" convert --from unicode --to proshika a.txt -o pipe; s=$?; wait; exit $s"),
+      0);
+  EXPECT_TRUE(fs::is_fifo(path("pipe")));
+  EXPECT_EQ(read("got"), kBytes);
+}
+
+// A replaced file keeps its owner, group and mode; one nobody may write is
+// refused unless forced.
+TEST_F(Convert, AReplacedFileKeepsItsOwnerAndWriteProtection) {
+  write("a.txt", kUnicode);
+  write("ro.bin", "old");
+  fs::permissions(path("ro.bin"), fs::perms::owner_read | fs::perms::group_read);
+  Outcome r = run("--from unicode --to proshika a.txt -o ro.bin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "varnel: ro.bin is write-protected\nvarnel: 0 files converted, 1 failed\n");
+  EXPECT_EQ(read("ro.bin"), "old");
+  r = run("--from unicode --to proshika --force a.txt -o ro.bin");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read("ro.bin"), kBytes);
+  EXPECT_EQ(fs::status(path("ro.bin")).permissions(),
+            fs::perms::owner_read | fs::perms::group_read);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  write("theirs.txt", kUnicode);
+  ASSERT_EQ(::chown(path("theirs.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path("theirs.txt").c_str(), 0640), 0);
+  r = run("--from unicode --to proshika --in-place theirs.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read("theirs.txt"), kBytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("theirs.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A conversion ended by SIGINT, SIGTERM or SIGHUP leaves no hidden partial
+// file beside its target.
+TEST_F(Convert, ASignalRemovesThePartialFile) {
+  ASSERT_EQ(::mkfifo(path("in").c_str(), 0600), 0);
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    const std::string script =
+        "set -m; \"" VARNEL_COMMAND
+        "\" convert --from unicode --to proshika -o out.bin < in 2> /dev/null & pid=$!; "
+        "exec 3> in; printf \"আমি \" >&3; "
+        "for i in $(seq 1 500); do compgen -G \".varnel-convert-*\" > /dev/null && break; "
+        "sleep 0.01; done; compgen -G \".varnel-convert-*\" > /dev/null || exit 3; "
+        "kill -" +
+        std::string(signal) +
+        " $pid; wait $pid; s=$?; exec 3>&-; "
+        "compgen -G \".varnel-convert-*\" > /dev/null && exit 4; [ $s -gt 128 ] || exit 5";
+    EXPECT_EQ(shell(dir_, script), 0) << "SIG" << signal;
+  }
+  EXPECT_FALSE(exists("out.bin"));
+}
+
+// A file named again is converted once: the later names are not read again
+// (they now hold the converted text).
+TEST_F(Convert, AFileNamedTwiceInPlaceIsConvertedOnce) {
+  write("f.txt", kUnicode);
+  const Outcome r = run("--from unicode --to proshika --in-place f.txt f.txt ./f.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read("f.txt"), kBytes);
+  EXPECT_EQ(r.err,
+            "varnel: f.txt was already written by this run; not written again\n"
+            "varnel: ./f.txt was already written by this run; not written again\n"
+            "varnel: 1 file converted, 2 failed\n");
+}
+
+// A text that gives no place to cut it within the bound fails at once,
+// without holding the whole input.
+TEST_F(Convert, AClusterWithoutEndFailsClearly) {
+  std::string cluster = "আমি\n";
+  while (cluster.size() < 5u << 20) cluster += "ক্";
+  write("c.txt", cluster);
+  const Outcome r = run("--from unicode --to bijoy c.txt -o c.bin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "varnel: c.txt: line 2 runs on for more than 4.0 MB without white space or another "
+            "place where the conversion may cut it; nothing written\n"
+            "varnel: 0 files converted, 1 failed\n");
+  EXPECT_FALSE(exists("c.bin"));
 }
 
 }  // namespace

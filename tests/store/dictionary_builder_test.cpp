@@ -68,13 +68,13 @@ TEST(DictionaryBuilder, WritesEveryTableAndCountsSkippedLines) {
     EXPECT_TRUE(dictionary->contains(word)) << word;
   }
   EXPECT_FALSE(dictionary->contains("আমি/ABC"));
-  EXPECT_EQ(dictionary->suffix("er"), "ের");
+  EXPECT_EQ(testing::sql_text(out, "SELECT bangla FROM suffixes WHERE roman = 'er'"), "ের");
   EXPECT_EQ(dictionary->autocorrect().size(), 2u);
   const DictionaryInfo info = dictionary->info();
   EXPECT_EQ(info.license, "GPL-2");
   EXPECT_EQ(info.snapshot, std::nullopt);
   EXPECT_EQ(info.words, 4);                // each word counted once
-  EXPECT_EQ(files_in(folder.path()), 1u);  // no temporary file left
+  EXPECT_EQ(files_in(folder.path()), 1u);  // written where it was told, nowhere else
 }
 
 TEST(DictionaryBuilder, WithoutOptionalSourcesWritesOnlyWords) {
@@ -221,8 +221,7 @@ TEST(DictionaryBuilder, HugeFrequencyCountsAreSkippedOrRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder.file("g.sqlite")));
 }
 
-// A failed build leaves neither a partial file nor a temporary one, and an
-// existing file at the destination is untouched.
+// A build that cannot open its file fails and leaves what is there alone.
 TEST(DictionaryBuilder, FailedBuildLeavesNothingBehind) {
   TempDir folder;
   EXPECT_FALSE(build_dictionary(words_only("আমি\n"), folder.file("no/such/folder/w.sqlite")).ok());
@@ -253,23 +252,6 @@ TEST(DictionaryBuilder, RefusesAnEmptyListAndSkipsOverlongWords) {
   ASSERT_TRUE(report.ok()) << report.error();
   EXPECT_EQ(report->words.written, 2);
   EXPECT_EQ(report->words.too_long, 1);
-}
-
-// The watcher hears of the temporary file while it exists, and of its end.
-TEST(DictionaryBuilder, TellsTheWatcherAboutTheTemporaryFile) {
-  TempDir folder;
-  const std::string out = folder.file("w.sqlite");
-  std::vector<std::string> heard;
-  const auto report = build_dictionary(words_only("আমি\n"), out, {}, [&](const char* path) {
-    heard.push_back(path ? path : "(gone)");
-    if (path) {
-      EXPECT_TRUE(std::filesystem::exists(path));
-    }
-  });
-  ASSERT_TRUE(report.ok()) << report.error();
-  ASSERT_EQ(heard.size(), 2u);
-  EXPECT_TRUE(heard[0].starts_with(out + "."));
-  EXPECT_EQ(heard[1], "(gone)");
 }
 
 // Our curated tables must build without a single skipped line.

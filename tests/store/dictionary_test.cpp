@@ -97,8 +97,6 @@ TEST_F(DictionaryFile, TablesAndMeta) {
   EXPECT_TRUE(dictionary.has_autocorrect());
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(dictionary.autocorrect(), (Pairs{{"komputer", "kompiuTar"}, {"tv", "Tibhi"}}));
-  EXPECT_EQ(dictionary.suffix("er"), "ের");
-  EXPECT_EQ(dictionary.suffix("ER"), std::nullopt);
   EXPECT_EQ(dictionary.meta("license"), "GPL-2");
   EXPECT_EQ(dictionary.meta("nothing"), std::nullopt);
   const DictionaryInfo info = dictionary.info();
@@ -114,7 +112,6 @@ TEST_F(DictionaryFile, OptionalTablesMissing) {
   EXPECT_FALSE(dictionary.has_more());
   EXPECT_FALSE(dictionary.has_autocorrect());
   EXPECT_TRUE(dictionary.autocorrect().empty());
-  EXPECT_EQ(dictionary.suffix("er"), std::nullopt);
   EXPECT_EQ(dictionary.starting_with("ক", 10), (Words{"কম", "কমল"}));
   EXPECT_FALSE(dictionary.contains("কমিটি"));
   const DictionaryInfo info = dictionary.info();

@@ -134,7 +134,8 @@ TEST_F(UserStore, LearnedListIsCappedAt50000) {
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
       "INSERT INTO learned SELECT 'w' || i, 1, 0 FROM n;");
   EXPECT_EQ(user.learned_count(), 50000);
-  EXPECT_EQ(user.learn_word("তুমি").error(), "full");
+  EXPECT_EQ(user.learn_word("তুমি").code(), ErrorCode::Full);
+  EXPECT_EQ(user.learn_word("ক").code(), ErrorCode::InvalidInput);
   // A word already learned still counts its uses, so ranking by use goes on.
   EXPECT_TRUE(user.learn("আমি"));
   EXPECT_EQ(uses("আমি"), 2);

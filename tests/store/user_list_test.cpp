@@ -135,7 +135,7 @@ TEST_F(Lists, AddGetRemoveAll) {
   EXPECT_FALSE(user().remove(List::Shortcuts, "nothing"));
   EXPECT_TRUE(user().remove(List::Shortcuts, "bd"));
   EXPECT_FALSE(user().remove(List::Shortcuts, "bd"));
-  EXPECT_EQ(user().remove(List::Shortcuts, "bd").error(), "absent");
+  EXPECT_EQ(user().remove(List::Shortcuts, "bd").code(), ErrorCode::NotFound);
   ASSERT_TRUE(user().clear(List::Shortcuts).ok());
   EXPECT_EQ(user().count(List::Shortcuts), 0);
 }
@@ -147,7 +147,8 @@ TEST_F(Lists, FullListTakesOnlyKeysItHolds) {
       "INSERT INTO autocorrect SELECT 'k' || i, 'v', 0 FROM n;");
   const auto added = user().add(List::Autocorrect, "new", "x");
   ASSERT_FALSE(added.ok());
-  EXPECT_EQ(added.error(), "full");
+  EXPECT_EQ(added.code(), ErrorCode::Full);
+  EXPECT_EQ(added.error(), "full: the list already holds 50,000 entries");
   // Replacing an entry is not growth.
   ASSERT_TRUE(user().add(List::Autocorrect, "teh", "thé").ok());
   EXPECT_EQ(user().get(List::Autocorrect, "teh"), "thé");
