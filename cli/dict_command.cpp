@@ -22,6 +22,7 @@
 #include "cli/default_paths.hpp"
 #include "cli/output_file.hpp"
 #include "cli/text_input.hpp"
+#include "rows/dictionary_tables.hpp"
 #include "spelling/model.hpp"
 #include "store/dictionary.hpp"
 #include "store/dictionary_builder.hpp"
@@ -169,6 +170,7 @@ int run_build(const BuildOptions& options) {
   sources.minimum_occurrences = options.minimum_occurrences;
   sources.license = options.license;
   sources.snapshot = options.snapshot;
+  sources.derived = rank::dictionary_tables();
 
   BuildProgress progress;
   if (::isatty(STDERR_FILENO)) {

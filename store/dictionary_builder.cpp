@@ -13,8 +13,6 @@
 
 #include "common/utf8.hpp"
 #include "store/dictionary.hpp"
-#include "store/loose_table.hpp"
-#include "store/spelling_table.hpp"
 #include "store/sqlite.hpp"
 #include "store/text_rules.hpp"
 #include "store/word_form.hpp"
@@ -463,6 +461,23 @@ Result<ReadSources> read_sources(const DictionarySources& sources) {
   return read;
 }
 
+Status write_derived(sqlite::Database& db, const DerivedTable& table, const WordCounts& words) {
+  const std::string bytes = table.encode(words);
+  const std::string create =
+      "CREATE TABLE " + table.table + " (name TEXT PRIMARY KEY, data BLOB NOT NULL)";
+  if (Status created = db.exec(create.c_str()); !created) return created;
+  const std::string sql = "INSERT INTO " + table.table + " (name, data) VALUES (?1, ?2)";
+  sqlite3_stmt* insert = db.prepared(sql);
+  if (!insert) return fail(db.error_text());
+  sqlite3_bind_text64(insert, 1, table.row.data(), table.row.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_blob64(insert, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
+  const int rc = sqlite3_step(insert);
+  sqlite3_reset(insert);
+  sqlite3_clear_bindings(insert);
+  if (rc != SQLITE_DONE) return fail(db.error_text());
+  return success();
+}
+
 Status write_tables(const DictionarySources& sources, const ReadSources& read,
                     const std::string& out, const BuildProgress& progress) {
   auto opened = sqlite::Database::open(out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -476,13 +491,14 @@ Status write_tables(const DictionarySources& sources, const ReadSources& read,
   }
   if (!read.frequencies) return success();
   if (auto s = write_frequencies(db, *read.frequencies); !s) return s;
-  // Loose typing searches every word with its frequency.
-  std::vector<std::pair<std::string, std::int64_t>> indexed;
-  indexed.reserve(read.frequencies->rows.size());
-  for (const auto& [word, row] : read.frequencies->rows) indexed.emplace_back(word, row.count());
-  // And learns from them how Bengali words are spelled.
-  if (auto s = write_spelling_model(db, indexed); !s) return s;
-  return write_loose_index(db, std::move(indexed));
+  if (sources.derived.empty()) return success();
+  WordCounts words;
+  words.reserve(read.frequencies->rows.size());
+  for (const auto& [word, row] : read.frequencies->rows) words.emplace_back(word, row.count());
+  for (const DerivedTable& table : sources.derived) {
+    if (auto s = write_derived(db, table, words); !s) return s;
+  }
+  return success();
 }
 
 BuildReport report_of(ReadSources& read) {

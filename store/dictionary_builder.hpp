@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.hpp"
@@ -36,6 +37,18 @@ inline constexpr std::size_t kMaxWordChars = 64;
 inline constexpr std::int64_t kMaxFrequencyCount = 1'000'000'000'000'000;
 inline constexpr std::int64_t kMaxFrequencyTokens = 1'000'000'000'000'000'000;
 
+// Every word of the table `frequencies` with its count.
+using WordCounts = std::vector<std::pair<std::string, std::int64_t>>;
+
+// A table written from the word counts by an encoder the caller gives, so the
+// store knows nothing of the formats: table `table` (name TEXT PRIMARY KEY,
+// data BLOB NOT NULL) holding one row `row` whose data is encode(words).
+struct DerivedTable {
+  std::string table;
+  std::string row;
+  std::function<std::string(const WordCounts& words)> encode;
+};
+
 struct DictionarySources {
   std::string words;
   std::optional<std::string> more;
@@ -45,6 +58,8 @@ struct DictionarySources {
   std::optional<std::string> snapshot;
   // When any is given, the table `frequencies` is written (see build_dictionary).
   std::vector<FrequencyList> frequencies;
+  // Written, in this order, after `frequencies` (and only with it).
+  std::vector<DerivedTable> derived;
   // Fewest occurrences in a list for a form to count from that list.
   std::int64_t minimum_occurrences = 1;
 };

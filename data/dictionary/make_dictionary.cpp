@@ -4,7 +4,8 @@
 //                   [--suffixes TSV] [--frequencies NAME=FILE]...
 //                   [--min-occurrences N] [--license TEXT] [--snapshot TEXT] -o OUT
 // (`varnel dict build` does the same for any sources; this tool links only
-// the store, so the dictionary builds even while the rest is in progress.)
+// the store and the rows, which encode the loose index and spelling model, so
+// the dictionary builds even while the rest is in progress.)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "rows/dictionary_tables.hpp"
 #include "store/dictionary_builder.hpp"
 
 namespace {
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!have_words || out.empty()) return usage();
+  sources.derived = varnel::rank::dictionary_tables();
   // The builder writes where it is told: a partial file beside the output,
   // renamed over it once complete.
   const std::string partial = out + ".partial";

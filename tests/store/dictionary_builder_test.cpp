@@ -127,6 +127,14 @@ TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
   sources.frequencies.push_back(
       {"opensubtitles", "আমি 600000000\n। 399999997\nতুমি 2\nসে 1\nno count\n"});
   sources.minimum_occurrences = 2;
+  // A derived table gets every word with its count.
+  sources.derived.push_back({"spelling", "model", [](const WordCounts& words) {
+                               std::string encoded;
+                               for (const auto& [word, count] : words) {
+                                 encoded += word + "=" + std::to_string(count) + ";";
+                               }
+                               return encoded;
+                             }});
   const std::string out = folder.file("f.sqlite");
 
   const auto report = build_dictionary(sources, out);
@@ -170,6 +178,8 @@ TEST(DictionaryBuilder, FrequencyListsMergeIntoTheFrequencyTable) {
   EXPECT_EQ(dictionary->frequency("গান"), 0);
   EXPECT_EQ(dictionary->frequency("হাঁস"), std::nullopt);
   EXPECT_EQ(dictionary->meta("frequency.sources"), "1 words; 2 unilex; 4 opensubtitles");
+  EXPECT_EQ(dictionary->spelling_model(),
+            "আঁাখ=0;আমি=100000000;গান=0;তুমি=1;\u09A8\u09DF\u09BE=30000000;বই=20000000;");
   // The word lists' tables are as without the frequency lists.
   EXPECT_EQ(dictionary->info().words, 3);
   EXPECT_FALSE(dictionary->contains("বই"));
