@@ -126,8 +126,7 @@ class TextField {
 
   void erase_last() {
     if (document_.empty()) return;
-    std::size_t i = document_.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(document_[i]) & 0xC0) == 0x80) --i;
+    const std::size_t i = utf8::char_start(document_, document_.size() - 1);
     if (document_[i] == '\n') {
       --newlines_;
       const std::size_t nl = i == 0 ? std::string::npos : document_.rfind('\n', i - 1);
@@ -242,18 +241,19 @@ std::size_t visible_start(std::string_view text, int& room) {
 // written as they are, they would move the cursor or start an escape
 // sequence.
 void add_shown(std::string& s, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x20 || b == 0x7F) {
-      s += '?';
-    } else if (b == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
-      s += '?';
-      ++i;
-    } else {
-      s += text[i];
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Step step = utf8::char_at(text, i);
+    if (step.length == 0) {
+      s += text[i++];  // an ill-formed byte, written as it is
+      continue;
     }
+    const char32_t c = step.c;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      s += '?';
+    } else {
+      s.append(text, i, step.length);
+    }
+    i += step.length;
   }
 }
 

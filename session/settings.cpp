@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/utf8.hpp"
+
 namespace varnel {
 
 namespace {
@@ -180,8 +182,7 @@ bool is_layout_id(std::string_view id) {
 }
 
 Result<SettingsDocument> read_settings(std::string_view document) {
-  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  while (document.substr(0, kBom.size()) == kBom) document.remove_prefix(kBom.size());
+  document = utf8::without_leading_marks(document);
   TopLevel doc;
   json::sax_parse(document, &doc, json::input_format_t::json, /*strict=*/true);
   if (doc.too_deep) {
