@@ -7,7 +7,7 @@
 include(CMakePackageConfigHelpers)
 
 set(VARNEL_INSTALL_LIBS
-  varnel_options varnel_common varnel_sutali varnel_fixed varnel_tools varnel_legacy
+  varnel_options varnel_tree varnel_common varnel_sutali varnel_fixed varnel_tools varnel_legacy
   varnel_khipro varnel_engine varnel_loose varnel_spelling varnel_store varnel_rows varnel_session varnel_ffi)
 
 # Exported as varnel::ffi, varnel::engine, ... like the build tree's aliases.
