@@ -43,20 +43,6 @@ std::string today() {
   return buffer;
 }
 
-// A whole number in ASCII or Bengali digits that fits in 64 bits.
-std::optional<std::uint64_t> parse_number(std::string_view text) {
-  const std::string digits = detail::ascii_digits(text);
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-    n = n * 10 + d;
-  }
-  return n;
-}
-
 // numbers on standard input, read a block at a time; the output is held until
 // the input has proved to be UTF-8.
 bool numbers_stdin() {
@@ -113,11 +99,11 @@ void add_words(CLI::App& app) {
       ->required()
       ->check(
           [](const std::string& text) {
-            return parse_number(text) ? std::string()
-                                      : "not a whole number from 0 to 18446744073709551615";
+            return parse_whole_number(text) ? std::string()
+                                            : "not a whole number from 0 to 18446744073709551615";
           },
           "NUMBER");
-  cmd->callback([number] { print_line(number_words(parse_number(*number).value_or(0))); });
+  cmd->callback([number] { print_line(number_words(parse_whole_number(*number).value_or(0))); });
 }
 
 void add_taka(CLI::App& app, int& exit_code) {

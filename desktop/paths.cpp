@@ -34,4 +34,13 @@ std::optional<fs::path> user_data_folder() {
   return std::nullopt;
 }
 
+frontend::Stores stores() {
+  frontend::Stores stores;
+  stores.dictionary = dictionary_path();
+  stores.user_store = true;
+  if (const auto folder = user_data_folder()) stores.user_folder = folder->string();
+  stores.no_user_folder = "(no XDG_DATA_HOME or HOME)";
+  return stores;
+}
+
 }  // namespace varnel::desktop

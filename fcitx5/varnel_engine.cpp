@@ -97,11 +97,7 @@ void Engine::setConfig(const fcitx::RawConfig& raw) {
 State& Engine::state_for(fcitx::InputContext& ic, const std::string& input_method) {
   State& state = *ic.propertyFor(&factory_);
   if (!state.field) {
-    frontend::Stores stores;
-    stores.dictionary = desktop::dictionary_path();
-    stores.user_store = true;
-    if (const auto folder = desktop::user_data_folder()) stores.user_folder = folder->string();
-    stores.no_user_folder = "(no XDG_DATA_HOME or HOME)";
+    const frontend::Stores stores = desktop::stores();
     std::vector<std::string> warnings;
     state.field.emplace(frontend::Field::open(stores, told_, warnings));
     for (const std::string& line : warnings) FCITX_WARN() << "varnel: " << line;

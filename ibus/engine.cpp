@@ -122,11 +122,7 @@ frontend::Field& ready(IBusEngine* engine) {
   Typing& typing = typing_of(engine);
   Shared& shared = *typing.shared;
   if (!typing.field) {
-    frontend::Stores stores;
-    stores.dictionary = desktop::dictionary_path();
-    stores.user_store = true;
-    if (const auto folder = desktop::user_data_folder()) stores.user_folder = folder->string();
-    stores.no_user_folder = "(no XDG_DATA_HOME or HOME)";
+    const frontend::Stores stores = desktop::stores();
     std::vector<std::string> warnings;
     typing.field.emplace(frontend::Field::open(stores, shared.told, warnings));
     for (const std::string& line : warnings) g_warning("%s", line.c_str());

@@ -45,20 +45,6 @@ varnel::legacy::Encoding encoding(int code) {
   }
 }
 
-// A whole number in ASCII or Bengali digits that fits in 64 bits.
-std::optional<std::uint64_t> parse_number(std::string_view text) {
-  const std::string digits = varnel::detail::ascii_digits(text);
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-    n = n * 10 + d;
-  }
-  return n;
-}
-
 }  // namespace
 
 extern "C" {
@@ -112,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE void web_convert_free(void* stream) {
 // The tools, each answering as the command line does (NULL where it refuses).
 EMSCRIPTEN_KEEPALIVE const char* web_number_words(const char* text) {
   if (text == nullptr) return nullptr;
-  const auto n = parse_number(text);
+  const auto n = varnel::parse_whole_number(text);
   return n ? answer(varnel::number_words(*n)) : nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "varnel_frontend.hpp"
+
 namespace varnel::desktop {
 
 // VARNEL_DICTIONARY, else the default dictionary where this build installs
@@ -15,5 +17,9 @@ std::string dictionary_path();
 // $XDG_DATA_HOME/varnel, else ~/.local/share/varnel: the store the front ends
 // and `varnel user` share. Nothing without either.
 std::optional<std::filesystem::path> user_data_folder();
+
+// The word stores a desktop front end opens for each field: the default
+// dictionary and the user store in user_data_folder().
+frontend::Stores stores();
 
 }  // namespace varnel::desktop

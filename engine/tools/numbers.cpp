@@ -353,4 +353,17 @@ void NumbersStream::search(bool at_end) {
   }
 }
 
+std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  const std::string digits = detail::ascii_digits(text);
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
+    n = n * 10 + d;
+  }
+  return n;
+}
+
 }  // namespace varnel

@@ -61,6 +61,9 @@ class NumbersStream {
   std::string line_;       // the date line, once found
 };
 
+// A whole number written in ASCII or Bengali digits, when it fits in 64 bits.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text);
+
 namespace detail {
 
 // `text` with Bengali digits replaced by ASCII digits.
