@@ -20,7 +20,6 @@
 #include <fcitx/inputpanel.h>
 #include <fcitx/instance.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include <vector>
 
 #include "support/fixture_dictionary.hpp"
+#include "support/learned_words.hpp"
 #include "testfrontend_public.h"
 #include "varnel.h"
 
@@ -246,23 +246,7 @@ std::string reference_preedit(const std::string& roman) {
   return text;
 }
 
-// The words the user database has learned.
-std::vector<std::string> learned_words(const std::string& path) {
-  std::vector<std::string> words;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key FROM learned ORDER BY key", -1, &st, nullptr) ==
-        SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        words.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      }
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return words;
-}
+using varnel::testing::learned_words;
 
 fcitx::RawConfig config_with(const std::string& option, const std::string& value) {
   fcitx::RawConfig raw;

@@ -2,7 +2,6 @@
 // gets it (one table of scripts), then the calls around it: rows, picking,
 // settings, field purposes and the word stores.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "support/fixture_dictionary.hpp"
+#include "support/learned_words.hpp"
 #include "support/temp_dir.hpp"
 #include "varnel_frontend.hpp"
 
@@ -150,21 +150,7 @@ class FieldTest : public ::testing::Test {
   }
 
   std::vector<std::string> learned() const {
-    std::vector<std::string> words;
-    sqlite3* db = nullptr;
-    const std::string path = (dir_.path() / "data" / "user.sqlite").string();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT key FROM learned ORDER BY key", -1, &st, nullptr) ==
-          SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-          words.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }
-      }
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return words;
+    return varnel::testing::learned_words((dir_.path() / "data" / "user.sqlite").string());
   }
 
   varnel::testing::TempDir dir_;

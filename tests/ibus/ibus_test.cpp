@@ -5,7 +5,6 @@
 // (tests/frontend); these tests check that IBus's keys, modifiers, field
 // purposes, menu and panel reach it, and how its reactions are shown.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "ibus/ibus_daemon.hpp"
 #include "support/fixture_dictionary.hpp"
+#include "support/learned_words.hpp"
 #include "varnel.h"
 
 namespace {
@@ -61,24 +61,6 @@ std::string reference_preedit(const std::string& roman) {
   std::string text = preedit == nullptr ? "" : preedit;
   varnel_session_free(session);
   return text;
-}
-
-// The words a user store has learned.
-std::vector<std::string> learned_words(const fs::path& path) {
-  std::vector<std::string> words;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key FROM learned ORDER BY key", -1, &st, nullptr) ==
-        SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        words.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      }
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return words;
 }
 
 int count_lines_with(const std::string& text, const std::string& needle) {
@@ -335,7 +317,7 @@ TEST_F(IBusTest, CommittedWordsAreLearnedInTheUserStore) {
   c->type("tumi");
   EXPECT_TRUE(c->press(IBUS_KEY_space));
   EXPECT_EQ(c->commits, std::vector<std::string>{"তুমি "});
-  EXPECT_EQ(learned_words(store()), std::vector<std::string>{"তুমি"});
+  EXPECT_EQ(varnel::testing::learned_words(store().string()), std::vector<std::string>{"তুমি"});
 }
 
 // Fields that ask for privacy type Bengali without rows and learn nothing.
@@ -348,7 +330,7 @@ TEST_F(IBusTest, PrivateFieldsShowNoRowsAndLearnNothing) {
   EXPECT_TRUE(c->rows.empty());
   EXPECT_TRUE(c->press(IBUS_KEY_space));
   EXPECT_EQ(c->commits, std::vector<std::string>{"আমার "});
-  EXPECT_TRUE(learned_words(store()).empty());
+  EXPECT_TRUE(varnel::testing::learned_words(store().string()).empty());
   // Back in an ordinary field, rows return.
   ibus_input_context_set_content_type(c->ic(), IBUS_INPUT_PURPOSE_FREE_FORM, 0);
   c->type("am");
@@ -368,7 +350,7 @@ TEST_F(IBusTest, PasswordFieldsGetTheKeyboardLayout) {
     EXPECT_EQ(c->commits, std::vector<std::string>{"আমি"}) << purpose;
     EXPECT_EQ(c->preedit, "") << purpose;
   }
-  EXPECT_TRUE(learned_words(store()).empty());
+  EXPECT_TRUE(varnel::testing::learned_words(store().string()).empty());
 }
 
 TEST_F(IBusTest, WithoutPreeditSupportWordsAreStillCommitted) {
