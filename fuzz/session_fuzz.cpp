@@ -284,11 +284,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pending.clear();
     std::erase(out.commit, '\0');
     // The composition comes as its change; what it shows is the session's
-    // text, or nothing.
+    // composition, or nothing.
     require(out.kept <= shown.size());
     shown.resize(out.kept);
     shown += out.preedit;
-    require(shown.empty() || shown == mirror.text());
+    require(shown.empty() || shown == mirror.composition());
     std::string shown_text = shown;
     std::erase(shown_text, '\0');
     require(out.commit == commit && shown_text == preedit);
