@@ -127,8 +127,8 @@ void VarnelSession::show(const varnel::Output& out) {
   if (out.kept > preedit_nul) {
     // A NUL was taken out of the bytes that stand: `preedit` no longer lines
     // up with them. The whole composition is the session's text.
-    preedit = cstring(session.text());
-    preedit_nul = session.text().find('\0');
+    preedit = cstring(session.composition());
+    preedit_nul = session.composition().find('\0');
     return;
   }
   preedit.resize(out.kept);

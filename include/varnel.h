@@ -16,7 +16,9 @@
  * the out-parameters. Calls on one session must not overlap.
  *
  * Rows: after every call, the row calls (row_count, row, selected) answer the
- * rows that pick, move, space and accept work on. A call that changes the
+ * rows that pick, move, space and accept work on. With loose typing on, the
+ * composition handed out is the selected row (what a space commits) while the
+ * word's keys are searched; the exact conversion stays among the rows. A call that changes the
  * rows without handing out output (loading a dictionary, a settings call)
  * changes what they answer: redraw the rows after it too.
  *

@@ -225,9 +225,54 @@ void Session::apply(const KeyEdit& edit) {
 void Session::clear_text() {
   text_.clear();
   shown_ = 0;
+  shown_row_.clear();
 }
 
+const std::string* Session::row_shown() const {
+  // Only searched keys: past them the rows may hold the whole long text, and
+  // showing it by its change keeps a key's cost flat.
+  if (!settings_.loose || composition_row_ || dari_pending_ || keys_.size() > loose::kMaxRoman ||
+      selected_ >= candidates_.size()) {
+    return nullptr;
+  }
+  return &candidates_[selected_].text;
+}
+
+const std::string& Session::composition() const {
+  const std::string* row = row_shown();
+  return row ? *row : text_;
+}
+
+namespace {
+
+// The bytes `a` and `b` begin with alike, ending on a character boundary.
+std::size_t common_start(std::string_view a, std::string_view b) {
+  std::size_t n = 0;
+  const std::size_t most = std::min(a.size(), b.size());
+  while (n < most && a[n] == b[n]) ++n;
+  if (n == a.size() && n == b.size()) return n;
+  while (n > 0 && (static_cast<unsigned char>(a[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+}  // namespace
+
 Output Session::show(std::string commit, bool handled) {
+  if (const std::string* row = row_shown()) {
+    // What still stands of the composition last shown: the row it showed,
+    // or the part of text_ no key has changed since.
+    const std::string_view before =
+        shown_row_.empty() ? std::string_view(text_).substr(0, shown_) : shown_row_;
+    const std::size_t kept = common_start(before, *row);
+    Output out{std::move(commit), kept, row->substr(kept), handled};
+    shown_row_ = *row;
+    shown_ = 0;
+    return out;
+  }
+  if (!shown_row_.empty()) {
+    shown_ = common_start(shown_row_, text_);
+    shown_row_.clear();
+  }
   Output out{std::move(commit), shown_, text_.substr(shown_), handled};
   shown_ = text_.size();
   return out;
@@ -235,6 +280,7 @@ Output Session::show(std::string commit, bool handled) {
 
 Output Session::hide(std::string commit, bool handled) {
   shown_ = 0;
+  shown_row_.clear();
   return Output{std::move(commit), 0, {}, handled};
 }
 

@@ -36,7 +36,7 @@ struct Output {
   std::string commit;
   // The composition to show: the first `kept` bytes of the composition the
   // previous output showed, then `preedit`. When `kept` is not 0 the whole
-  // is the session's `text()`.
+  // is the session's `composition()`.
   std::size_t kept = 0;
   std::string preedit;
   bool handled = false;
@@ -95,6 +95,9 @@ class Session {
   std::string take_problems() { return std::exchange(problems_, {}); }
 
   const std::string& text() const { return text_; }
+  // The composition shown: the exact conversion, or in loose typing the
+  // selected row (what a space commits) while the keys are searched.
+  const std::string& composition() const;
   const std::u32string& keys() const { return keys_; }
   bool dari_pending() const { return dari_pending_; }
   const Settings& settings() const { return settings_; }
@@ -119,6 +122,8 @@ class Session {
   void clear_rows();
   void apply(const KeyEdit& edit);
   void clear_text();
+  // The row shown as the composition instead of text_, if any.
+  const std::string* row_shown() const;
   // The output showing the composition, or showing none.
   Output show(std::string commit, bool handled);
   Output hide(std::string commit, bool handled);
@@ -137,6 +142,9 @@ class Session {
   std::string text_;       // the composition (UTF-8)
   std::u32string keys_;    // the keys the engine accepted into the word
   std::size_t shown_ = 0;  // leading bytes of text_ the composition last shown has too
+  // The row the composition last showed instead of text_ (loose typing shows
+  // what a space commits); empty when it showed text_.
+  std::string shown_row_;
   std::vector<rank::Candidate> candidates_;
   bool composition_row_ = false;  // the rows are the composition alone (candidates_ is empty)
   std::size_t selected_ = 0;

@@ -86,7 +86,7 @@ TEST(Handover, EveryCallShowsTheWholeCompositionAndRows) {
       ASSERT_EQ(handled, out.handled ? 1 : 0) << "step " << step;
       ASSERT_EQ(std::string(commit), out.commit) << "step " << step;
       // A move or pick that does nothing has always shown no composition.
-      const std::string whole = idle ? std::string() : mirror.text();
+      const std::string whole = idle ? std::string() : mirror.composition();
       ASSERT_EQ(std::string(preedit), whole) << "step " << step;
       const std::vector<std::string> rows = mirror.candidates();
       ASSERT_EQ(varnel_session_row_count(s), static_cast<int>(rows.size())) << "step " << step;

@@ -69,9 +69,21 @@ class Loose : public ::testing::Test {
 TEST_F(Loose, OffersTheWordMeantAndKeepsTheExactSpelling) {
   type(U"kormo");
   EXPECT_EQ(selected(), "কর্ম");
-  EXPECT_EQ(std::string(preedit), "করম");  // the composition stays the exact conversion
+  // The composition shows what a space commits; the exact conversion stays
+  // among the rows, and moving the selection shows the row moved to.
+  EXPECT_EQ(std::string(preedit), "কর্ম");
   const auto r = rows();
   EXPECT_NE(std::find(r.begin(), r.end(), "করম"), r.end());
+  while (selected() != "করম") varnel_session_move(s, 1, &commit, &preedit);
+  EXPECT_EQ(std::string(preedit), "করম");
+  varnel_session_cancel(s, &commit, &preedit);
+  // A key no letter of the word reads is not dropped without a sign: that
+  // reading is offered, the exact conversion is what a space commits.
+  type(U"amiv");
+  EXPECT_EQ(selected(), varnel::phonetic("amiv"));
+  EXPECT_EQ(std::string(preedit), selected());
+  const auto dropped = rows();
+  EXPECT_NE(std::find(dropped.begin(), dropped.end(), "আমি"), dropped.end());
   // A spelling no word matches still comes out as typed.
   varnel_session_cancel(s, &commit, &preedit);
   EXPECT_EQ(type(U"zqx "), varnel::phonetic("zqx") + " ");
