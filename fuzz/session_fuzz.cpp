@@ -1,5 +1,5 @@
 // Replays any byte string as a sequence of C-interface calls on one session
-// with a small dictionary and temporary user stores, and runs the same calls
+// with a small dictionary and user stores in memory, and runs the same calls
 // on a Session alongside it. Checks what every caller relies on: handed-out
 // strings are NUL-free UTF-8 and match the session's answers (the composition
 // handed over by its changes is the session's text); at most five
@@ -8,6 +8,7 @@
 // fresh engine makes of the typed keys (backspace takes a key back in the
 // engine; this types the remaining keys again); in loose typing the exact
 // conversion is always among the rows.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "session/engine_choice.hpp"
@@ -28,6 +30,73 @@ namespace {
 
 void require(bool ok) {
   if (!ok) std::abort();
+}
+
+// Opening a file costs SQLite a reading of its schema, and a new store the
+// making of its tables: several milliseconds, more than the rest of a run.
+// In SQLite's shared cache the schema is read once while a connection holds
+// the database open, so every file the harness names is held open for the
+// life of the process.
+void share_cache() {
+  static const bool shared = [] {
+    sqlite3_enable_shared_cache(1);
+    return true;
+  }();
+  (void)shared;
+}
+
+sqlite3* hold(const std::string& name, int flags) {
+  share_cache();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    std::abort();
+  }
+  // Reads the schema into the shared cache.
+  require(sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
+          SQLITE_OK);
+  return db;
+}
+
+// A user store in memory that outlives the sessions of a run, emptied before
+// each run: every run starts from an empty store, as from a new one.
+class SharedStore {
+ public:
+  explicit SharedStore(const char* name)
+      : uri_(std::string("file:") + name + "?mode=memory&cache=shared") {
+    db_ = hold(uri_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    varnel::Session maker;  // makes the tables once
+    require(maker.open_user_data(uri_).ok());
+    sqlite3_stmt* st = nullptr;
+    require(sqlite3_prepare_v2(db_,
+                               "SELECT name FROM sqlite_schema WHERE type = 'table' "
+                               "AND name NOT LIKE 'sqlite_stat%'",
+                               -1, &st, nullptr) == SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const auto* table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const std::string sql = "DELETE FROM \"" + std::string(table) + "\"";
+      sqlite3_stmt* del = nullptr;
+      require(sqlite3_prepare_v2(db_, sql.c_str(), -1, &del, nullptr) == SQLITE_OK);
+      empty_.push_back(del);
+    }
+    sqlite3_finalize(st);
+  }
+  const std::string& uri() const { return uri_; }
+  void empty() const {
+    for (sqlite3_stmt* del : empty_) {
+      require(sqlite3_step(del) == SQLITE_DONE && sqlite3_reset(del) == SQLITE_OK);
+    }
+  }
+
+ private:
+  std::string uri_;
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> empty_;
+};
+
+const SharedStore& store(int which) {
+  static const SharedStore stores[2] = {SharedStore("session_fuzz_a"),
+                                        SharedStore("session_fuzz_b")};
+  return stores[which];
 }
 
 const varnel::testing::TempDir& folder() {
@@ -56,6 +125,8 @@ const std::string& dictionary() {
                             {"ঘাট", 100},
                             {"শি", 1},
                             {"সি", 0}}});
+    static sqlite3* const held = hold(p, SQLITE_OPEN_READONLY);
+    (void)held;
     return p;
   }();
   return path;
@@ -87,10 +158,13 @@ std::string take_text(const uint8_t* data, size_t size, size_t& i) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VarnelSession* handle = varnel_session_new();
   varnel::Session mirror;
-  // Stores in memory: each open is a fresh, empty store of its own, and no
-  // file is made, synced or removed per run.
-  const std::string user_a = ":memory:";
-  const std::string user_b = ":memory:";
+  // Stores in memory, one for the handle and one for the mirror: no file is
+  // made, synced or removed per run. Opened again in a run, a store keeps
+  // what the run put in it.
+  store(0).empty();
+  store(1).empty();
+  const std::string& user_a = store(0).uri();
+  const std::string& user_b = store(1).uri();
   std::string pending;  // a word a settings call ended, not yet handed out
   std::string shown;    // the composition the session last showed, from its changes
   size_t i = 0;
@@ -210,11 +284,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pending.clear();
     std::erase(out.commit, '\0');
     // The composition comes as its change; what it shows is the session's
-    // text, or nothing.
+    // composition, or nothing.
     require(out.kept <= shown.size());
     shown.resize(out.kept);
     shown += out.preedit;
-    require(shown.empty() || shown == mirror.text());
+    require(shown.empty() || shown == mirror.composition());
     std::string shown_text = shown;
     std::erase(shown_text, '\0');
     require(out.commit == commit && shown_text == preedit);

@@ -1,5 +1,5 @@
-// Any text is imported into each list of a fresh user store; each list is
-// exported and the export imported into a second fresh store, which must then
+// Any text is imported into each list of an empty user store; each list is
+// exported and the export imported into a second empty store, which must then
 // hold the same entries (line feeds in values become spaces), every one of
 // them: the entry rules refuse the keys the text would read as comments.
 #include <cstdint>
@@ -13,14 +13,30 @@
 
 namespace {
 
-// A fresh store in memory: no file is made, synced or removed per run.
-varnel::UserData fresh() {
-  auto user = varnel::UserData::open(":memory:");
-  if (!user) {
-    std::fprintf(stderr, "open: %s\n", user.error().c_str());
-    ::abort();
+constexpr varnel::List kLists[] = {varnel::List::Words, varnel::List::Autocorrect,
+                                   varnel::List::Shortcuts, varnel::List::Choices};
+
+// A store in memory, opened once per process: making the schema costs more
+// than a run. Each run empties the lists it uses first.
+varnel::UserData& store(int which) {
+  const auto open = [] {
+    auto user = varnel::UserData::open(":memory:");
+    if (!user) {
+      std::fprintf(stderr, "open: %s\n", user.error().c_str());
+      ::abort();
+    }
+    return std::move(user).value();
+  };
+  static varnel::UserData stores[2] = {open(), open()};
+  return stores[which];
+}
+
+varnel::UserData& fresh(int which) {
+  varnel::UserData& user = store(which);
+  for (const varnel::List list : kLists) {
+    if (!user.clear(list) || user.count(list) != 0) ::abort();
   }
-  return std::move(user).value();
+  return user;
 }
 
 // What importing `from`'s export gives: every entry, line feeds in values
@@ -41,10 +57,9 @@ std::map<std::string, std::string> carried(varnel::List list, const varnel::User
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  varnel::UserData first = fresh();
-  varnel::UserData second = fresh();
-  for (const varnel::List list : {varnel::List::Words, varnel::List::Autocorrect,
-                                  varnel::List::Shortcuts, varnel::List::Choices}) {
+  varnel::UserData& first = fresh(0);
+  varnel::UserData& second = fresh(1);
+  for (const varnel::List list : kLists) {
     const auto counts = first.import_list(list, text);
     if (!counts) ::abort();  // a fresh store in memory has no reason to fail
     if (counts->added != 0 && first.count(list) == 0) ::abort();

@@ -363,7 +363,7 @@ float drop_cost(char letter, char before) {
   // An apostrophe or a hyphen only marks where an ending or a second word
   // starts (naam'o: নামও, double-decker: ডবলডেকার).
   if (letter == '\'' || letter == '-') return 0.1f;
-  return 1.6f;
+  return kLetterDrop;
 }
 
 namespace {

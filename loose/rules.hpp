@@ -84,6 +84,10 @@ inline bool is_vowel_letter(char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
 
+// What dropping a letter that no rule reads costs, unless it is a doubled
+// letter, an aspiration mark or a mark between word parts (cheaper: those
+// are not lost when dropped).
+inline constexpr float kLetterDrop = 1.6f;
 // What a roman letter costs to drop when no rule reads it.
 float drop_cost(char letter, char before);
 

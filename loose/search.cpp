@@ -41,6 +41,7 @@ struct State {
   std::uint32_t node;  // in the word trie
   Tail tail;
   std::uint32_t pos;
+  bool skipped = false;  // a letter on the way was dropped at kLetterDrop
   bool operator>(const State& o) const { return cost > o.cost; }
 };
 
@@ -390,6 +391,7 @@ struct Found {
   std::uint32_t node;
   Tail tail;
   float cost;
+  bool skipped = false;
 };
 
 // The likeliest words below the places the roman ended: a best-first walk
@@ -403,6 +405,7 @@ void add_completions(const Index& index, const std::vector<Found>& prefixes,
     std::uint32_t node;
     float cost;
     bool word;  // the node's own word, not its subtree
+    bool skipped;
     bool operator<(const Branch& o) const { return score > o.score; }
   };
   auto score = [&](float cost, std::uint16_t weight) {
@@ -413,13 +416,13 @@ void add_completions(const Index& index, const std::vector<Found>& prefixes,
     frontier.push_back(b);
     std::push_heap(frontier.begin(), frontier.end());
   };
-  auto add_children = [&](std::uint32_t node, float cost) {
+  auto add_children = [&](std::uint32_t node, float cost, bool skipped) {
     const Node& n = nodes[node];
     for (std::uint32_t c = n.first_child; c < n.first_child + n.children; ++c) {
-      push({score(cost, nodes[c].best), c, cost, false});
+      push({score(cost, nodes[c].best), c, cost, false, skipped});
     }
   };
-  for (const Found& f : prefixes) add_children(f.node, f.cost + limits.completion);
+  for (const Found& f : prefixes) add_children(f.node, f.cost + limits.completion, f.skipped);
   std::vector<std::uint32_t> emitted;
   std::size_t taken = 0;
   std::size_t steps = 0;
@@ -432,13 +435,13 @@ void add_completions(const Index& index, const std::vector<Found>& prefixes,
       // Under two places, the cheaper one gives the word.
       if (std::find(emitted.begin(), emitted.end(), b.node) == emitted.end()) {
         emitted.push_back(b.node);
-        out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false});
+        out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false, b.skipped});
         ++taken;
       }
       continue;
     }
-    if (n.weight > 0) push({score(b.cost, n.weight), b.node, b.cost, true});
-    add_children(b.node, b.cost);
+    if (n.weight > 0) push({score(b.cost, n.weight), b.node, b.cost, true, b.skipped});
+    add_children(b.node, b.cost, b.skipped);
   }
 }
 
@@ -467,14 +470,14 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
   float limit = 1e9f;
   thread_local std::vector<std::uint32_t> expanded;
   expanded.assign(end + 2, 0);
-  auto push = [&](float cost, std::uint32_t node, Tail tail, std::uint32_t pos) {
+  auto push = [&](float cost, std::uint32_t node, Tail tail, std::uint32_t pos, bool skipped) {
     // A state that would never be expanded (past the margin, or at a
     // position whose beam is full) is not kept either.
     if (cost > limit || (pos < end && expanded[pos] >= limits.beam)) return;
     if (!seen.improve(key(node, tail, pos), cost)) return;
-    queue.push(State{cost, node, tail, pos});
+    queue.push(State{cost, node, tail, pos, skipped});
   };
-  push(0, 0, Tail(), 0);
+  push(0, 0, Tail(), 0, false);
 
   Places places;
   std::vector<Found>& whole = places.whole;
@@ -489,7 +492,7 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
     // of longer words.
     if (s.pos > end) {
       if (s.tail.in_word() && prefixes.size() < limits.prefixes) {
-        prefixes.push_back({s.node, Tail(), s.cost});
+        prefixes.push_back({s.node, Tail(), s.cost, s.skipped});
       }
       continue;
     }
@@ -512,27 +515,27 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
     // The next state after labels were read from here, at `pos`.
     auto step = [&](float cost, std::uint32_t next, std::uint32_t pos) {
       if (in_second) {
-        push(cost, s.node, Tail::second_word(next), pos);
+        push(cost, s.node, Tail::second_word(next), pos, s.skipped);
       } else if (in_ending) {
-        push(cost, s.node, Tail::ending(next), pos);
+        push(cost, s.node, Tail::ending(next), pos, s.skipped);
       } else {
-        push(cost, next, Tail(), pos);
+        push(cost, next, Tail(), pos, s.skipped);
       }
     };
     if (s.pos == end && at != 0 && n.weight > 0 && whole.size() < limits.words) {
       if (whole.empty()) limit = s.cost + limits.margin;
-      whole.push_back({s.node, s.tail, s.cost});
+      whole.push_back({s.node, s.tail, s.cost, s.skipped});
     }
     if (s.pos == end && in_word && s.node != 0 && prefixes.size() < limits.prefixes) {
-      prefixes.push_back({s.node, Tail(), s.cost});
+      prefixes.push_back({s.node, Tail(), s.cost, s.skipped});
     }
     if (in_word && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&
         end - s.pos <= kEndingLetters) {
-      push(s.cost + kEnding, s.node, Tail::ending(0), s.pos);
+      push(s.cost + kEnding, s.node, Tail::ending(0), s.pos, s.skipped);
     }
     if (in_word && n.weight > kCompoundWeight && s.node != 0 && s.pos >= kCompoundLetters &&
         s.pos + kCompoundLetters <= end && s.node < Tail::kSecondWord) {
-      push(s.cost + kCompound, s.node, Tail::second_word(0), s.pos);
+      push(s.cost + kCompound, s.node, Tail::second_word(0), s.pos, s.skipped);
     }
     const ChildLabels child_labels(trie, n);
     // Where the move's labels lead from `at` (0: nowhere).
@@ -551,7 +554,10 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
       if (next == 0) continue;
       step(s.cost + m.cost + m.last, next, m.after);
     }
-    if (s.pos < end) push(s.cost + moves.drop(s.pos), s.node, s.tail, s.pos + 1);
+    if (s.pos < end) {
+      const float drop = moves.drop(s.pos);
+      push(s.cost + drop, s.node, s.tail, s.pos + 1, s.skipped || drop >= kLetterDrop);
+    }
   }
   return places;
 }
@@ -590,7 +596,7 @@ void add_words(const Index& index, const std::vector<Found>& whole, std::vector<
     const std::uint16_t weight = f.tail.in_second_word()
                                      ? std::min(nodes[f.node].weight, nodes[f.tail.node()].weight)
                                      : nodes[f.node].weight;
-    out.push_back(Match{std::move(word), f.cost, weight, true});
+    out.push_back(Match{std::move(word), f.cost, weight, true, f.skipped});
   }
 }
 

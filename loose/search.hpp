@@ -18,6 +18,9 @@ struct Match {
   float cost = 0;            // how far the spelling is from the word's usual romanization
   std::uint16_t weight = 0;  // the word's frequency weight (see weight_of)
   bool complete = true;      // false: a longer word the spelling is the start of
+  // A letter of the spelling is read by nothing in the word: dropped, not
+  // doubled, aspiration or a mark between parts (kormx: কর্ম).
+  bool skips_letter = false;
 };
 
 struct SearchLimits {

@@ -65,6 +65,9 @@ Rows loose_rows(const Query& q) {
   for (const loose::Match& m : matches) {
     double s = loose_score(m.cost, m.weight, w) - history(m.word);
     if (spelled && m.complete && m.word == q.typed) s -= w.spelled;
+    // A word that leaves a key unread would drop it without a sign: it is
+    // offered, never ahead of the exact conversion.
+    if (m.skips_letter) s = std::max(s, typed_score + w.skipped_key);
     if (m.complete) best = std::min(best, s);
     rows.add(m.word, CandidateSource::DictionaryWord, s, m.complete);
   }
@@ -78,7 +81,9 @@ Rows loose_rows(const Query& q) {
     const float exact = spelling::word_cost(*q.spelling, q.typed);
     for (const spelling::Reading& r : spelling::spell(*q.spelling, q.keys)) {
       const double ahead = std::max<double>(r.cost - exact, -w.spelling_lead);
-      rows.add(r.word, CandidateSource::Typed, typed_score + w.spelling * ahead, true);
+      double s = typed_score + w.spelling * ahead;
+      if (r.skips_letter) s = std::max(s, typed_score + w.skipped_key);
+      rows.add(r.word, CandidateSource::Typed, s, true);
     }
   }
   // The dictionary's autocorrection is a curated spelling: it leads.

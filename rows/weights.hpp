@@ -20,6 +20,8 @@ struct Weights {
                                       // exact conversion's (spelling/search.hpp),
   double spelling_lead = 0.1;         // and the most a likelier reading goes ahead of it: readings
                                       // take the exact conversion's place, not a known word's
+  double skipped_key = 0.01;          // a reading that leaves a key unread scores at least this
+                                      // behind the exact conversion, which shows every key
 };
 
 // The score of a loose match of `cost` for a word of index weight `weight`.

@@ -36,7 +36,7 @@ struct Output {
   std::string commit;
   // The composition to show: the first `kept` bytes of the composition the
   // previous output showed, then `preedit`. When `kept` is not 0 the whole
-  // is the session's `text()`.
+  // is the session's `composition()`.
   std::size_t kept = 0;
   std::string preedit;
   bool handled = false;
@@ -51,6 +51,16 @@ class Session {
 
   // Typing.
   Output key(char32_t c);
+  // Types `keys` as that many key() calls would, up to and including the
+  // first key not consumed (`typed` says how many were typed), and answers
+  // as one output: all the text committed, the composition after the last
+  // key, whether it was consumed. The rows are built only where a key needs
+  // them (a word end, a number pick) and after the last: a paste costs a row
+  // search per word, not per key.
+  Output type(std::u32string_view keys, std::size_t& typed);
+  // What a run of keys that failed midway had committed (its words ended
+  // and gone from the composition), for the caller to hand out.
+  std::string take_unsent() { return std::exchange(unsent_, {}); }
   Output backspace();
   Output accept();
   Output cancel();
@@ -95,6 +105,9 @@ class Session {
   std::string take_problems() { return std::exchange(problems_, {}); }
 
   const std::string& text() const { return text_; }
+  // The composition shown: the exact conversion, or in loose typing the
+  // selected row (what a space commits) while the keys are searched.
+  const std::string& composition() const;
   const std::u32string& keys() const { return keys_; }
   bool dari_pending() const { return dari_pending_; }
   const Settings& settings() const { return settings_; }
@@ -112,6 +125,9 @@ class Session {
   // (the autocorrection, the user's words), then the loose or the exact
   // reader.
   void refresh_rows();
+  // Builds the rows a run of keys left for later (see type()), if any.
+  void ensure_rows();
+  void build_rows();
   rank::Query row_query();
   void read_loose_rows(rank::Query query);
   void read_exact_rows(rank::Query query);
@@ -119,6 +135,8 @@ class Session {
   void clear_rows();
   void apply(const KeyEdit& edit);
   void clear_text();
+  // The row shown as the composition instead of text_, if any.
+  const std::string* row_shown() const;
   // The output showing the composition, or showing none.
   Output show(std::string commit, bool handled);
   Output hide(std::string commit, bool handled);
@@ -137,6 +155,14 @@ class Session {
   std::string text_;       // the composition (UTF-8)
   std::u32string keys_;    // the keys the engine accepted into the word
   std::size_t shown_ = 0;  // leading bytes of text_ the composition last shown has too
+  // The row the composition last showed instead of text_ (loose typing shows
+  // what a space commits); empty when it showed text_.
+  std::string shown_row_;
+  // Within type(): rows are built only when needed, and `rows_stale_` says
+  // the rows are still to be built for the composition.
+  bool deferring_ = false;
+  bool rows_stale_ = false;
+  std::string unsent_;  // what type() committed so far
   std::vector<rank::Candidate> candidates_;
   bool composition_row_ = false;  // the rows are the composition alone (candidates_ is empty)
   std::size_t selected_ = 0;

@@ -31,6 +31,7 @@ struct State {
   History history;
   std::uint32_t letter;  // the last letter in the arena; 0: none yet
   std::uint32_t pos;
+  bool skipped = false;  // a letter was dropped at loose::kLetterDrop
 };
 
 struct Letter {
@@ -143,7 +144,9 @@ class Search {
           if (extend(next, r->labels)) at[next_pos].push_back(next);
         }
         State dropped = s;
-        dropped.cost += loose::drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+        const float drop = loose::drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+        dropped.cost += drop;
+        dropped.skipped = s.skipped || drop >= loose::kLetterDrop;
         dropped.pos = pos + 1;
         at[pos + 1].push_back(dropped);
       }
@@ -162,7 +165,7 @@ class Search {
       if (out.size() == limits_.readings) break;
       std::string word = word_of(s.letter);
       if (std::none_of(out.begin(), out.end(), [&](const Reading& r) { return r.word == word; })) {
-        out.push_back(Reading{std::move(word), s.cost});
+        out.push_back(Reading{std::move(word), s.cost, s.skipped});
       }
     }
     return out;

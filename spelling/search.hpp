@@ -15,8 +15,9 @@
 namespace varnel::spelling {
 
 struct Reading {
-  std::string word;  // UTF-8
-  float cost = 0;    // the rules' cost plus the model's, weighted (lower is likelier)
+  std::string word;           // UTF-8
+  float cost = 0;             // the rules' cost plus the model's, weighted (lower is likelier)
+  bool skips_letter = false;  // a key is read by no letter of the word (see loose::Match)
 };
 
 struct SpellLimits {

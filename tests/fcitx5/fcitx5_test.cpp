@@ -308,7 +308,7 @@ TEST_F(Fcitx5Test, UpAndDownMoveTheSelectionWhileRowsExist) {
     EXPECT_TRUE(c.press("Up"));
     const int up = (expected.selected + n - 1) % n;
     EXPECT_EQ(c.cursor(), up);
-    EXPECT_EQ(c.preedit(), "আম");
+    EXPECT_EQ(c.preedit(), expected.rows.at(up));  // what a space commits
     c.expect_commit(expected.rows.at(up) + " ");
     EXPECT_TRUE(c.press("space"));
   });
@@ -607,7 +607,7 @@ TEST_F(Fcitx5Test, LooseTypingIsOnByDefaultAndAnOption) {
   ::setenv("VARNEL_DICTIONARY", dir_.file("loose.sqlite").c_str(), 1);
   run("varnel-phonetic", [](Client& c) {
     c.type("kormo");
-    EXPECT_EQ(c.preedit(), "করম");
+    EXPECT_EQ(c.preedit(), "কর্ম");  // the selected row: what a space commits
     const auto rows = c.rows();
     ASSERT_GE(c.cursor(), 0);
     ASSERT_LT(c.cursor(), static_cast<int>(rows.size()));

@@ -201,8 +201,8 @@ const Script kScripts[] = {
     {"EscapeDropsTheWord", D, "ami{Escape}", "", "", false},
     {"EscapeOnNothingGoesOn", D, "ami{Escape}{Escape}", "⟨Escape⟩", "", false},
     // Up and Down, keypad or not: the selection while there are rows.
-    {"UpAndDownWithRowsAreConsumed", D, "am{Down}{Up}{Up}", "", "আম", true},
-    {"KeypadUpAndDownWithRowsAreConsumed", D, "am{KP_Down}{KP_Up}{KP_Up}", "", "আম", true},
+    {"UpAndDownWithRowsAreConsumed", D, "am{Down}{Up}", "", "আম", true},
+    {"KeypadUpAndDownWithRowsAreConsumed", D, "am{KP_Down}{KP_Up}", "", "আম", true},
     {"DownWithoutRowsEndsTheWord", N, "ami{Down}{Down}", "আমি⟨Down⟩⟨Down⟩", "", false},
     {"UpWithoutRowsEndsTheWord", N, "ami{Up}", "আমি⟨Up⟩", "", false},
     {"KeypadDownWithoutRowsEndsTheWord", N, "ami{KP_Down}", "আমি⟨KP_Down⟩", "", false},
@@ -457,7 +457,7 @@ TEST_F(FieldTest, LooseTypingIsOnByDefaultAndASwitch) {
       dir_.file("words.sqlite"), {.words = {"করম"}, .frequencies = {{"কর্ম", 8000}, {"করম", 50}}});
   Field on = open();
   const Screen loose = screen_after(on, "kormo");
-  EXPECT_EQ(loose.preedit, "করম");
+  EXPECT_EQ(loose.preedit, "কর্ম");
   ASSERT_GE(loose.selected, 0);
   ASSERT_LT(loose.selected, static_cast<int>(loose.rows.size()));
   EXPECT_EQ(loose.rows[loose.selected], "কর্ম");

@@ -162,7 +162,7 @@ TEST_F(IBusTest, UpAndDownMoveTheSelectionWhileRowsExist) {
   EXPECT_TRUE(c->press(IBUS_KEY_Up));
   const int up = (expected.selected + n - 1) % n;
   EXPECT_EQ(c->cursor, up);
-  EXPECT_EQ(c->preedit, "আম");
+  EXPECT_EQ(c->preedit, expected.rows.at(up));  // what a space commits
   EXPECT_TRUE(c->press(IBUS_KEY_space));
   EXPECT_EQ(c->commits, std::vector<std::string>{expected.rows.at(up) + " "});
 }
@@ -453,7 +453,7 @@ TEST(IBusLooseTyping, OnByDefaultAndSwitchedInTheMenu) {
   Client c(daemon.connection(), kCapabilities);
   ASSERT_TRUE(c.use_engine("varnel-phonetic")) << daemon.log();
   c.type("kormo");
-  EXPECT_EQ(c.preedit, "করম");
+  EXPECT_EQ(c.preedit, "কর্ম");  // the selected row: what a space commits
   ASSERT_GE(c.cursor, 0);
   ASSERT_LT(c.cursor, static_cast<int>(c.rows.size()));
   EXPECT_EQ(c.rows[c.cursor], "কর্ম");
