@@ -572,9 +572,9 @@ void read_text(const Text& s, std::string& out) {
 // Puts a ZWNJ back after each visible virama of the glyph text `out` that
 // ends at one of `places` (ascending, in characters) where reading the text
 // would not give one: there the encoding cannot hold it, and it passes
-// through like any character without a glyph.
-void keep_zwnj(std::u32string& out, const std::vector<std::size_t>& places) {
-  if (places.empty()) return;
+// through like any character without a glyph. Answers which places have one.
+std::vector<bool> keep_zwnj(std::u32string& out, const std::vector<std::size_t>& places) {
+  std::vector<bool> kept(places.size(), false);
   std::u32string text;
   text.reserve(out.size() + places.size());
   Glyphs<std::u32string> glyphs(out);
@@ -598,11 +598,13 @@ void keep_zwnj(std::u32string& out, const std::vector<std::size_t>& places) {
         behind.take(end, single);
         text.push_back(kZwnj);
         end = kZwnj;
+        kept[next_place] = true;
       }
     }
     behind.take(end, single);
   }
   out = std::move(text);
+  return kept;
 }
 
 }  // namespace
@@ -645,8 +647,12 @@ void render_group(const Table& table, std::u32string_view consonants, std::strin
 
 }  // namespace proshika
 
-std::string unicode_to_proshika(std::string_view text) {
-  using namespace proshika;
+namespace proshika {
+namespace {
+
+// Unicode to Proshika; `kept`, when given, receives the places (in
+// characters of `text`) of the ZWNJs passed through.
+std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
   const Table& table = proshika::table();
   std::u32string decoded;
   legacy::decode_utf8(text, decoded);
@@ -655,8 +661,9 @@ std::string unicode_to_proshika(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::u32string cluster, pre, post, marks;
-  // Where a ZWNJ after a dangling virama stood before a consonant, in bytes.
-  std::vector<std::size_t> zwnj_at;
+  // Where a ZWNJ after a dangling virama stood before a consonant: after
+  // which byte of the output, and its place in `s`.
+  std::vector<std::size_t> zwnj_at, zwnj_from;
   std::size_t i = 0;
   while (i < n) {
     bool reph = false;
@@ -679,6 +686,7 @@ std::string unicode_to_proshika(std::string_view text) {
     ++i;
     bool dangling = false;
     bool zwnj = false;  // a ZWNJ after the dangling virama, before a consonant
+    std::size_t zwnj_place = 0;
     while (i < n && s[i] == kVirama) {
       std::size_t next = i + 1;
       if (next < n && s[next] == kZwj) ++next;
@@ -690,7 +698,7 @@ std::string unicode_to_proshika(std::string_view text) {
       dangling = true;
       ++i;
       if (i < n && s[i] == kZwnj) {
-        ++i;
+        zwnj_place = i++;
         zwnj = i < n && is_consonant(s[i]);
       }
       break;
@@ -726,7 +734,10 @@ std::string unicode_to_proshika(std::string_view text) {
       render_group(table, cluster, out);
     }
     if (dangling) put(table, kVirama, out);
-    if (zwnj) zwnj_at.push_back(out.size());
+    if (zwnj) {
+      zwnj_at.push_back(out.size());
+      zwnj_from.push_back(zwnj_place);
+    }
     if (reph) put_reph(table, out);
     put_all(table, std::u32string_view(post).substr(post_from), out);
     put_all(table, marks, out);
@@ -744,11 +755,40 @@ std::string unicode_to_proshika(std::string_view text) {
     }
     glyphs.clear();
     legacy::decode_utf8(out, glyphs);
-    keep_zwnj(glyphs, places);
+    const std::vector<bool> passed = keep_zwnj(glyphs, places);
     out.clear();
     for (const char32_t c : glyphs) legacy::append_char(out, c);
+    if (kept) {
+      // Places in `s` back to places in the text: normalize drops every
+      // nukta and writes ো and ৌ as two characters.
+      std::size_t from = 0, to = 0;
+      for (std::size_t k = 0; k < passed.size(); ++k) {
+        if (!passed[k]) continue;
+        while (from < decoded.size()) {
+          const char32_t c = decoded[from];
+          const std::size_t width = c == kNukta ? 0 : (c == U'\u09CB' || c == U'\u09CC') ? 2 : 1;
+          if (width > 0 && to + width > zwnj_from[k]) break;
+          to += width;
+          ++from;
+        }
+        kept->push_back(from);
+      }
+    }
   }
   return out;
+}
+
+}  // namespace
+}  // namespace proshika
+
+std::string unicode_to_proshika(std::string_view text) {
+  return proshika::write_text(text, nullptr);
+}
+
+std::vector<std::size_t> proshika_passed_zwnj(std::string_view text) {
+  std::vector<std::size_t> kept;
+  proshika::write_text(text, &kept);
+  return kept;
 }
 
 std::string proshika_to_unicode(std::string_view text) {
