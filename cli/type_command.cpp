@@ -31,6 +31,10 @@ namespace {
 
 constexpr char32_t kEsc = 0x1B;
 
+// C0, DEL and C1: keys of their own (Return, Backspace, Esc), never typed in
+// a run.
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // The application side of one text field: the document, and the session that
 // types into it.
 class TextField {
@@ -67,7 +71,7 @@ class TextField {
       const int used = varnel_session_backspace(session_, &commit, &preedit);
       apply(commit, preedit);
       if (used == 0) erase_last();
-    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+    } else if (is_control(c)) {
       varnel_session_reset(session_, &commit, &preedit);
       apply(commit, preedit);
       append(utf8::encode(c));
@@ -75,6 +79,27 @@ class TextField {
       const int used = varnel_session_key(session_, c, &commit, &preedit);
       apply(commit, preedit);
       if (used == 0) append(utf8::encode(c));
+    }
+  }
+
+  // Types a run of characters that are no control characters in one call:
+  // the rows are built per word, not per key, so a paste stays fast.
+  void type(std::u32string_view keys) {
+    const std::string text = utf8::encode(keys);
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const char* commit = nullptr;
+      const char* preedit = nullptr;
+      std::size_t typed = 0;
+      const int used = varnel_session_type(session_, text.c_str() + at, &typed, &commit, &preedit);
+      apply(commit, preedit);
+      if (typed == 0) {
+        // Refused as a whole (no memory): key by key, each answering alone.
+        for (const char32_t c : utf8::decode(std::string_view(text).substr(at))) key(c);
+        return;
+      }
+      at += typed;
+      if (used == 0) append(std::string_view(text).substr(utf8::char_start(text, at - 1)));
     }
   }
 
@@ -160,6 +185,13 @@ int run_script(TextField& field) {
   const std::u32string keys = utf8::decode(input);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const char32_t c = keys[i];
+    if (!is_control(c)) {
+      std::size_t end = i + 1;
+      while (end < keys.size() && !is_control(keys[end])) ++end;
+      field.type(std::u32string_view(keys).substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
     if (c == kEsc) {
       if (i + 2 < keys.size() && keys[i + 1] == U'[' &&
           (keys[i + 2] == U'A' || keys[i + 2] == U'B')) {
@@ -403,8 +435,14 @@ int run_interactive(TextField& field) {
   Keyboard keyboard;
   screen.draw(field);
   std::string pending;  // bytes of an incomplete UTF-8 character
+  std::u32string run;   // characters arrived, not yet typed (see TextField::type)
+  auto type_run = [&] {
+    if (!run.empty()) field.type(run);
+    run.clear();
+  };
   while (true) {
     const int b = keyboard.next(-1);
+    if (b < 0x20 || b == 0x7F) type_run();
     if (b < 0 || b == 0x04) break;
     if (b == 0x03) {
       write_out("\r\n\x1b[K");
@@ -425,10 +463,20 @@ int run_interactive(TextField& field) {
         pending.clear();
         continue;
       }
-      for (char32_t c : utf8::decode(pending)) field.key(c == U'\r' ? U'\n' : c);
+      for (char32_t c : utf8::decode(pending)) {
+        if (is_control(c)) {
+          type_run();
+          field.key(c == U'\r' ? U'\n' : c);
+        } else {
+          run.push_back(c);
+        }
+      }
       pending.clear();
     }
-    if (!keyboard.pending()) screen.draw(field);
+    if (!keyboard.pending()) {
+      type_run();
+      screen.draw(field);
+    }
   }
   field.finish();
   screen.draw(field);

@@ -169,6 +169,12 @@ void VarnelSession::add_session_problems() { add_error(session.take_problems());
 void VarnelSession::recover() noexcept {
   session.forget_rows();
   try {
+    // Words a run of keys committed before it failed are not lost: the
+    // next output hands them out.
+    pending_commit += session.take_unsent();
+  } catch (...) {
+  }
+  try {
     retire_rows();
   } catch (...) {
     // No room to keep the handed-out rows alive: they stay shown (the caller
@@ -271,6 +277,22 @@ int varnel_session_key(VarnelSession* session, uint32_t code_point, const char**
       return 0;
     }
     return session->put(session->session.key(code_point), commit, preedit);
+  });
+}
+
+int varnel_session_type(VarnelSession* session, const char* text, size_t* typed,
+                        const char** commit, const char** preedit) noexcept {
+  return guarded(session, 0, [&] {
+    if (!usable_text(session, text, "the text")) return 0;
+    const std::u32string keys = varnel::utf8::decode(text);
+    std::size_t count = 0;
+    const int handled = session->put(session->session.type(keys, count), commit, preedit);
+    if (typed != nullptr) {
+      std::size_t bytes = 0;
+      for (std::size_t i = 0; i < count; ++i) bytes += varnel::utf8::encode(keys[i]).size();
+      *typed = bytes;
+    }
+    return handled;
   });
 }
 

@@ -180,7 +180,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1:
       case 2:
       case 3:
-      case 4: {  // a key: mostly ASCII, sometimes any code point
+      case 4: {                                  // a key: mostly ASCII, sometimes any code point
+        if (op % 16 == 3 && (op & 0x80) != 0) {  // or a run of keys in one call
+          std::string text = take_text(data, size, i);
+          text.resize(std::min(text.size(), text.find('\0')));
+          size_t typed = 0;
+          const int handled = varnel_session_type(handle, text.c_str(), &typed, &commit, &preedit);
+          if (!varnel::utf8::valid(text)) {
+            require(handled == 0 && commit == nullptr);
+            continue;
+          }
+          const std::u32string keys = varnel::utf8::decode(text);
+          size_t count = 0;
+          out = mirror.type(keys, count);
+          require(typed == varnel::utf8::encode(keys.substr(0, count)).size());
+          require(handled == (out.handled ? 1 : 0));
+          rebuilt = true;
+          break;
+        }
         char32_t c = op >> 4;
         if (i < size) c = data[i++];
         if (op % 16 == 4 && i + 1 < size) {

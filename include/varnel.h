@@ -8,7 +8,7 @@
  * returned 0, let the key reach the application.
  *
  * Strings handed out belong to the session and stay valid until the next call
- * on the same session that hands out output (key, backspace, accept, cancel,
+ * on the same session that hands out output (key, type, backspace, accept, cancel,
  * reset, move, pick) or until varnel_session_free; the settings calls never
  * free them, although they change what the next row call answers. A NULL
  * session, a NULL or ill-formed UTF-8 string argument, a negative row index
@@ -47,6 +47,7 @@
 #ifndef VARNEL_H
 #define VARNEL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 /* In C++, every call is declared noexcept: nothing unwinds out of it. */
@@ -66,6 +67,17 @@ void varnel_session_free(VarnelSession* session) VARNEL_NOEXCEPT;
 /* Typing. */
 int varnel_session_key(VarnelSession* session, uint32_t code_point, const char** commit,
                        const char** preedit) VARNEL_NOEXCEPT;
+/* Types the characters of `text` (UTF-8) as that many varnel_session_key
+ * calls would, up to and including the first one not consumed, and answers
+ * as one call: `*typed` (when not NULL) gets the bytes of `text` typed, the
+ * commit text is all the calls', the composition the last one's, and the
+ * return value whether the last character was consumed (1 for an empty
+ * text). A caller that got 0 lets that character reach the application and
+ * types the rest of `text` in another call. The rows are built only where a
+ * character needs them (a word end, a number pick) and after the last: a
+ * paste costs a row search per word, not one per character. */
+int varnel_session_type(VarnelSession* session, const char* text, size_t* typed,
+                        const char** commit, const char** preedit) VARNEL_NOEXCEPT;
 int varnel_session_backspace(VarnelSession* session, const char** commit,
                              const char** preedit) VARNEL_NOEXCEPT;
 int varnel_session_accept(VarnelSession* session, const char** commit,

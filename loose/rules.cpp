@@ -352,6 +352,11 @@ bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t p
   return rule.before.empty() || starts_like_any(roman.substr(0, pos), rule.before, true);
 }
 
+bool roman_before_holds(const Rule& rule, std::string_view roman, std::size_t pos) {
+  pos = std::min(pos, roman.size());
+  return rule.before.empty() || starts_like_any(roman.substr(0, pos), rule.before, true);
+}
+
 float drop_cost(char letter, char before) {
   if (letter == before) return 0.4f;  // a doubled letter: "ammi", "bhaalo"
   if (letter == 'h') return 0.6f;     // a stray aspiration mark

@@ -43,6 +43,8 @@ struct Rule {
 // Whether the roman text around `rule.roman`, read at `pos`, is as the rule
 // asks (`next` and `before`).
 bool roman_context_holds(const Rule& rule, std::string_view roman, std::size_t pos);
+// Whether the roman text before `pos` is as `rule.before` asks.
+bool roman_before_holds(const Rule& rule, std::string_view roman, std::size_t pos);
 
 // Whether `rule` reads the roman text at `pos`: its letters are there and the
 // letters around them are as it asks. Called for every rule of a key's

@@ -156,13 +156,23 @@ Move move_of(const Rule& r, std::uint32_t after, float last) {
       r.labels.data(), static_cast<std::uint32_t>(r.labels.size()), after, r.cost, last, start};
 }
 
+// Whether `rule` reads all the roman text from `pos` on and letters past it.
+bool reads_past_end(const Rule& rule, std::string_view roman, std::size_t pos) {
+  const std::string_view rest = roman.substr(pos);
+  return !rule.labels.empty() && rule.roman.size() > rest.size() &&
+         std::string_view(rule.roman).substr(0, rest.size()) == rest &&
+         roman_before_holds(rule, roman, pos);
+}
+
 // The moves at each roman position for each class of node, for one
 // spelling: the letters left out that may be put in there, then the rules
 // that read the roman text there; and what dropping each letter costs. Kept per thread from one
 // search to the next.
 class MoveTable {
  public:
-  void build(std::string_view roman) {
+  // `partial`: at the last letters, rules that read them and letters past
+  // the end too, leading to the position after the end.
+  void build(std::string_view roman, bool partial) {
     const Rules& table = rules();
     const auto end = static_cast<std::uint32_t>(roman.size());
     moves_.clear();
@@ -181,7 +191,12 @@ class MoveTable {
       const bool after_vowel_letter = pos > 0 && is_vowel_letter(roman[pos - 1]);
       if (letter < 128) {
         for (const Rule& r : table.by_letter[letter]) {
-          if (!reads_at(r, roman, pos)) continue;
+          if (!reads_at(r, roman, pos)) {
+            if (partial && reads_past_end(r, roman, pos)) {
+              here_.push_back({move_of(r, end + 1, 0.0f), r.context});
+            }
+            continue;
+          }
           // One inherent vowel per consonant: a vowel letter read as nothing
           // cannot follow another vowel letter.
           if (r.labels.empty() && after_vowel_letter) continue;
@@ -379,44 +394,54 @@ struct Found {
   bool skipped = false;
 };
 
-// The most frequent words below the best places the roman ended, found by
-// following the highest subtree weight.
+// The likeliest words below the places the roman ended: a best-first walk
+// under each place by its cost less the frequency of the most common word
+// below (a node's `best`), which no word under it beats.
 void add_completions(const Index& index, const std::vector<Found>& prefixes,
                      const SearchLimits& limits, std::vector<Match>& out) {
   const Nodes nodes = index.nodes();
   struct Branch {
-    std::uint16_t best;
+    float score;
     std::uint32_t node;
     float cost;
-    bool operator<(const Branch& o) const { return best < o.best; }
+    bool word;  // the node's own word, not its subtree
+    bool skipped;
+    bool operator<(const Branch& o) const { return score > o.score; }
+  };
+  auto score = [&](float cost, std::uint16_t weight) {
+    return cost - limits.frequency * static_cast<float>(weight - 2) / 1000.0f;
   };
   std::vector<Branch> frontier;
-  auto add_children = [&](std::uint32_t node, float cost) {
+  auto push = [&](Branch b) {
+    frontier.push_back(b);
+    std::push_heap(frontier.begin(), frontier.end());
+  };
+  auto add_children = [&](std::uint32_t node, float cost, bool skipped) {
     const Node& n = nodes[node];
     for (std::uint32_t c = n.first_child; c < n.first_child + n.children; ++c) {
-      frontier.push_back({nodes[c].best, c, cost});
-      std::push_heap(frontier.begin(), frontier.end());
+      push({score(cost, nodes[c].best), c, cost, false, skipped});
     }
   };
-  for (const Found& f : prefixes) add_children(f.node, f.cost + 0.5f);
+  for (const Found& f : prefixes) add_children(f.node, f.cost + limits.completion, f.skipped);
+  std::vector<std::uint32_t> emitted;
   std::size_t taken = 0;
   std::size_t steps = 0;
-  while (!frontier.empty() && taken < limits.completions && steps++ < 200) {
+  while (!frontier.empty() && taken < limits.completions && steps++ < 400) {
     std::pop_heap(frontier.begin(), frontier.end());
     const Branch b = frontier.back();
     frontier.pop_back();
     const Node& n = nodes[b.node];
-    if (n.weight == b.best) {
-      out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false});
-      ++taken;
-      add_children(b.node, b.cost);
-    } else {
-      if (n.weight > 0) {
-        frontier.push_back({n.weight, b.node, b.cost});
-        std::push_heap(frontier.begin(), frontier.end());
+    if (b.word) {
+      // Under two places, the cheaper one gives the word.
+      if (std::find(emitted.begin(), emitted.end(), b.node) == emitted.end()) {
+        emitted.push_back(b.node);
+        out.push_back(Match{word_at(index, b.node), b.cost, n.weight, false, b.skipped});
+        ++taken;
       }
-      add_children(b.node, b.cost);
+      continue;
     }
+    if (n.weight > 0) push({score(b.cost, n.weight), b.node, b.cost, true, b.skipped});
+    add_children(b.node, b.cost, b.skipped);
   }
 }
 
@@ -432,7 +457,7 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
   const Nodes end_nodes = endings().nodes();
 
   thread_local MoveTable moves;
-  moves.build(roman);
+  moves.build(roman, limits.completions > 0);
 
   const Index& ends = endings();
   auto key = [](std::uint32_t node, Tail tail, std::uint32_t pos) {
@@ -444,7 +469,7 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
   queue.clear();
   float limit = 1e9f;
   thread_local std::vector<std::uint32_t> expanded;
-  expanded.assign(end + 1, 0);
+  expanded.assign(end + 2, 0);
   auto push = [&](float cost, std::uint32_t node, Tail tail, std::uint32_t pos, bool skipped) {
     // A state that would never be expanded (past the margin, or at a
     // position whose beam is full) is not kept either.
@@ -463,6 +488,14 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
     if (s.cost > limit) break;
     if (seen.get(key(s.node, s.tail, s.pos)) < s.cost) continue;
     if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
+    // Past the end (a rule read the last letters and more): only the start
+    // of longer words.
+    if (s.pos > end) {
+      if (s.tail.in_word() && prefixes.size() < limits.prefixes) {
+        prefixes.push_back({s.node, Tail(), s.cost, s.skipped});
+      }
+      continue;
+    }
     ++expansions;
     // Walking the word, or the ending after it.
     const bool in_second = s.tail.in_second_word();
@@ -493,7 +526,7 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
       if (whole.empty()) limit = s.cost + limits.margin;
       whole.push_back({s.node, s.tail, s.cost, s.skipped});
     }
-    if (s.pos == end && in_word && s.node != 0 && prefixes.size() < 2) {
+    if (s.pos == end && in_word && s.node != 0 && prefixes.size() < limits.prefixes) {
       prefixes.push_back({s.node, Tail(), s.cost, s.skipped});
     }
     if (in_word && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&

@@ -26,6 +26,11 @@ struct Match {
 struct SearchLimits {
   std::size_t words = 8;          // whole-word matches wanted
   std::size_t completions = 3;    // longer words wanted
+  std::size_t prefixes = 8;       // places inside the trie the keys may end, cheapest first,
+                                  // whose longer words are wanted
+  float completion = 0.5f;        // what a longer word costs on top of its start's reading
+  float frequency = 0.07f;        // cost taken off per unit of ln(frequency), to choose
+                                  // the longer words as the rows score them
   float margin = 2.5f;            // how much worse than the best reading a match may be
   std::size_t expansions = 6000;  // work bound for one search
   std::size_t beam = 32;          // states expanded at one roman position, cheapest first
@@ -35,7 +40,10 @@ struct SearchLimits {
 inline constexpr std::size_t kMaxRoman = 40;
 
 // `roman` is matched case-insensitively; letters outside a-z match no rule
-// and can only be dropped at a high cost. Whole words cheapest first.
+// and can only be dropped at a high cost. Whole words cheapest first, then
+// the longer words the keys may be the start of (their last letters may be
+// the start of a rule's letters: "porikk" reads on as "porikkh"), likeliest
+// first.
 std::vector<Match> search(const Index& index, std::string_view roman,
                           const SearchLimits& limits = {});
 

@@ -15,6 +15,8 @@ namespace varnel::rank {
 namespace {
 
 constexpr std::size_t kSpellingKeys = 3;
+// Rows for longer words the keys are the start of, beside the whole words.
+constexpr std::size_t kLongerRows = 3;
 
 // Asks the user store about every word not yet in the cache.
 void fetch_history(const Query& q, std::vector<std::string> words, HistoryCache& cache,
@@ -93,16 +95,9 @@ Rows loose_rows(const Query& q) {
     rows.add(u, CandidateSource::UserWord, typed_score + w.user_word - history(u), u == q.typed);
   }
 
-  rows.sort();
-  Rows out;
-  out.list = rows.take(q.limit);
   // What was typed exactly is always reachable.
-  const bool has_typed = std::any_of(out.list.begin(), out.list.end(),
-                                     [&](const Candidate& c) { return c.text == q.typed; });
-  if (!has_typed && !q.typed.empty() && q.limit > 0) {
-    if (out.list.size() == q.limit) out.list.pop_back();
-    out.list.push_back(Candidate{std::string(q.typed), CandidateSource::Typed});
-  }
+  Rows out;
+  out.list = rows.take_mixed(q.limit, q.limit > 0 ? kLongerRows : 0, q.typed);
   return out;
 }
 

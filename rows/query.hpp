@@ -40,7 +40,7 @@ struct Query {
   const UserData* user = nullptr;             // for learned words and word pairs
   std::string_view previous;                  // the word committed just before, if any
   HistoryCache* history = nullptr;            // answers of `user` for this composition
-  std::size_t limit = 5;
+  std::size_t limit = 5;  // rows; the loose reader's whole words, with a few longer words beside
 };
 
 struct Rows {

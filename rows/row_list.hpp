@@ -20,13 +20,13 @@ class RowList {
   explicit RowList(std::size_t cap = std::numeric_limits<std::size_t>::max()) : cap_(cap) {}
 
   // Offers a row. An empty text is never a row. A text already listed keeps
-  // its place and source; it takes the lower score, and is complete when
-  // either offer is.
+  // its place and source; it is complete when either offer is, and takes
+  // the lower score of the offers as complete as it.
   void add(std::string_view text, CandidateSource source, double score = 0, bool complete = true) {
     if (text.empty()) return;
     for (Row& r : rows_) {
       if (r.text != text) continue;
-      if (score < r.score) r.score = score;
+      if (complete == r.complete ? score < r.score : complete) r.score = score;
       r.complete = r.complete || complete;
       return;
     }
@@ -41,6 +41,41 @@ class RowList {
     std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
       return std::tie(b.complete, a.score) < std::tie(a.complete, b.score);
     });
+  }
+
+  // Whole words and completions in one order by score, at most `whole` of
+  // the first and `longer` of the second, the best whole word first: it is
+  // what ends the word. `keep`, when offered as a whole word, is among them
+  // (in the last whole word's place if need be).
+  std::vector<Candidate> take_mixed(std::size_t whole, std::size_t longer, std::string_view keep) {
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const Row& a, const Row& b) { return a.score < b.score; });
+    const auto lead =
+        std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.complete; });
+    if (lead != rows_.end()) std::rotate(rows_.begin(), lead, lead + 1);
+    std::vector<Candidate> out;
+    std::size_t wholes = 0;
+    std::size_t longers = 0;
+    std::size_t last_whole = 0;
+    bool kept = false;
+    for (Row& r : rows_) {
+      std::size_t& count = r.complete ? wholes : longers;
+      if (count == (r.complete ? whole : longer)) continue;
+      ++count;
+      if (r.complete) last_whole = out.size();
+      kept = kept || (r.complete && r.text == keep);
+      out.push_back(Candidate{std::move(r.text), r.source});
+    }
+    if (!kept && wholes == whole && whole > 0) {
+      for (Row& r : rows_) {
+        if (r.complete && r.text == keep) {
+          out[last_whole] = Candidate{r.text, r.source};
+          break;
+        }
+      }
+    }
+    rows_.clear();
+    return out;
   }
 
   // The first `limit` rows.

@@ -93,6 +93,7 @@ void Session::note_index_problem() {
 void Session::forget_rows() noexcept {
   clear_rows();
   selected_ = 0;
+  rows_stale_ = false;
 }
 
 void Session::committed(const std::string& word, char32_t end) {
@@ -116,6 +117,19 @@ void Session::clear_rows() {
 void Session::refresh_rows() {
   clear_rows();
   selected_ = 0;
+  // Typing a run of keys builds the rows only where they are needed.
+  rows_stale_ = deferring_;
+  if (deferring_) return;
+  build_rows();
+}
+
+void Session::ensure_rows() {
+  if (!rows_stale_) return;
+  rows_stale_ = false;
+  build_rows();
+}
+
+void Session::build_rows() {
   if (dari_pending_ || text_.empty() || !dictionary_ || private_ || !settings_.suggestions ||
       !engine_.is_phonetic()) {
     return;
@@ -258,6 +272,8 @@ std::size_t common_start(std::string_view a, std::string_view b) {
 }  // namespace
 
 Output Session::show(std::string commit, bool handled) {
+  // Within a run of keys only the last one shows the composition.
+  if (deferring_) return Output{std::move(commit), 0, {}, handled};
   if (const std::string* row = row_shown()) {
     // What still stands of the composition last shown: the row it showed,
     // or the part of text_ no key has changed since.
@@ -297,6 +313,7 @@ std::string Session::settle_danda(char32_t c) {
 }
 
 Output Session::type_danda(const KeyEdit& edit, std::string prefix, char32_t c) {
+  ensure_rows();
   const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
   clear_rows();
   keys_.clear();
@@ -317,6 +334,7 @@ Output Session::type_danda(const KeyEdit& edit, std::string prefix, char32_t c) 
 Output Session::end_word(char32_t c, std::string prefix) {
   // The selected row is what a space commits; in loose typing, every word end.
   const bool takes_row = c == U' ' || settings_.loose;
+  ensure_rows();
   const std::string row_word = takes_row ? chosen() : std::string();
   const std::string w = finish();
   std::string word = takes_row && !w.empty() ? row_word : w;
@@ -329,12 +347,14 @@ Output Session::end_word(char32_t c, std::string prefix) {
 
 Output Session::key(char32_t c) {
   if (number_pick_applies(c)) {
+    ensure_rows();
     const std::size_t i = c - U'1';
     if (i < row_count()) return pick(i);
   }
   // A danda shown is committed by any key but a second ".".
   std::string prefix = settle_danda(c);
   if (settings_.loose && !text_.empty() && !dari_pending_ && ends_loose_word(c)) {
+    ensure_rows();
     std::string word = chosen();
     finish();
     committed(word, c);
@@ -350,6 +370,29 @@ Output Session::key(char32_t c) {
   keys_.push_back(c);
   refresh_rows();
   return show(std::move(prefix), true);
+}
+
+Output Session::type(std::u32string_view keys, std::size_t& typed) {
+  typed = 0;
+  unsent_.clear();
+  bool handled = true;
+  {
+    deferring_ = true;
+    struct Undefer {
+      bool& deferring;
+      ~Undefer() { deferring = false; }
+    } undefer{deferring_};
+    while (typed < keys.size() && handled) {
+      Output out = key(keys[typed++]);
+      unsent_ += out.commit;
+      handled = out.handled;
+    }
+  }
+  ensure_rows();
+  // The composition after the last key, by its change since the one shown
+  // before the run (or since the last word a key in the run committed).
+  Output out = show(std::exchange(unsent_, {}), handled);
+  return out;
 }
 
 Output Session::backspace() {

@@ -51,6 +51,16 @@ class Session {
 
   // Typing.
   Output key(char32_t c);
+  // Types `keys` as that many key() calls would, up to and including the
+  // first key not consumed (`typed` says how many were typed), and answers
+  // as one output: all the text committed, the composition after the last
+  // key, whether it was consumed. The rows are built only where a key needs
+  // them (a word end, a number pick) and after the last: a paste costs a row
+  // search per word, not per key.
+  Output type(std::u32string_view keys, std::size_t& typed);
+  // What a run of keys that failed midway had committed (its words ended
+  // and gone from the composition), for the caller to hand out.
+  std::string take_unsent() { return std::exchange(unsent_, {}); }
   Output backspace();
   Output accept();
   Output cancel();
@@ -115,6 +125,9 @@ class Session {
   // (the autocorrection, the user's words), then the loose or the exact
   // reader.
   void refresh_rows();
+  // Builds the rows a run of keys left for later (see type()), if any.
+  void ensure_rows();
+  void build_rows();
   rank::Query row_query();
   void read_loose_rows(rank::Query query);
   void read_exact_rows(rank::Query query);
@@ -145,6 +158,11 @@ class Session {
   // The row the composition last showed instead of text_ (loose typing shows
   // what a space commits); empty when it showed text_.
   std::string shown_row_;
+  // Within type(): rows are built only when needed, and `rows_stale_` says
+  // the rows are still to be built for the composition.
+  bool deferring_ = false;
+  bool rows_stale_ = false;
+  std::string unsent_;  // what type() committed so far
   std::vector<rank::Candidate> candidates_;
   bool composition_row_ = false;  // the rows are the composition alone (candidates_ is empty)
   std::size_t selected_ = 0;

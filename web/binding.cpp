@@ -62,17 +62,18 @@ EMSCRIPTEN_KEEPALIVE void* web_convert_new(int from, int to, int bytes) {
 // The converted text the input so far completes; NULL once the stream failed.
 EMSCRIPTEN_KEEPALIVE const char* web_convert_feed(void* stream, const char* data,
                                                   std::uint32_t size) {
-  std::string out;
-  if (!static_cast<varnel::legacy::ConvertStream*>(stream)->feed(view(data, size), out)) {
+  // Written into the answer itself, whose memory is kept from block to block.
+  result.clear();
+  if (!static_cast<varnel::legacy::ConvertStream*>(stream)->feed(view(data, size), result)) {
     return nullptr;
   }
-  return answer(std::move(out));
+  return result.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_convert_finish(void* stream) {
-  std::string out;
-  if (!static_cast<varnel::legacy::ConvertStream*>(stream)->finish(out)) return nullptr;
-  return answer(std::move(out));
+  result.clear();
+  if (!static_cast<varnel::legacy::ConvertStream*>(stream)->finish(result)) return nullptr;
+  return result.c_str();
 }
 
 // Why the stream failed, as JSON: {"kind": "ill-formed", "byte": n} or

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.hpp"
 #include "session/session.hpp"
 #include "support/fixture_dictionary.hpp"
 #include "varnel.h"
@@ -138,6 +139,68 @@ TEST(Handover, LearnedWordsAreOfferedPastTheDictionary) {
       EXPECT_EQ(rows, expected);
       varnel_session_free(s);
     }
+  }
+}
+
+// A run of characters typed in one call answers as the same characters
+// typed one by one: the same text committed, the same composition, rows and
+// selection after it, and a stop after the first character not consumed.
+TEST(Handover, ARunOfKeysTypesAsItsKeysOneByOne) {
+  varnel::testing::TempDir dir;
+  const std::string dict = dir.file("words.sqlite");
+  varnel::testing::write_dictionary(
+      dict, {.words = {"কল", "কলম", "কলা", "আমি", "আমার", "তুমি"},
+             .frequencies = {{"কলম", 900}, {"আমি", 90000}, {"আমার", 40000}, {"কর্ম", 800}}});
+  const std::u32string_view letters = U"aeiouAEIOUkgcjTDtdnpbmrlshSy  ..,12?\u00E9\u0001";
+  std::mt19937 rng(1217);
+  for (const char* settings : {R"({})", R"({"typing.loose": true, "typing.number_pick": true})",
+                               R"({"layout": "probhat"})"}) {
+    SCOPED_TRACE(settings);
+    VarnelSession* one = varnel_session_new();
+    VarnelSession* run = varnel_session_new();
+    for (VarnelSession* s : {one, run}) {
+      ASSERT_EQ(varnel_session_apply_settings(s, settings), 1);
+      ASSERT_EQ(varnel_session_load_dictionary(s, dict.c_str()), 1);
+    }
+    std::string by_key;
+    std::string by_run;
+    std::string run_preedit;
+    for (int chunk = 0; chunk < 300; ++chunk) {
+      std::u32string keys;
+      for (std::size_t n = rng() % 40; n > 0; --n) keys += letters[rng() % letters.size()];
+      const std::string text = varnel::utf8::encode(keys);
+      const char* commit = nullptr;
+      const char* preedit = nullptr;
+      std::size_t at = 0;
+      do {
+        std::size_t typed = 0;
+        const int used = varnel_session_type(run, text.c_str() + at, &typed, &commit, &preedit);
+        by_run += commit;
+        run_preedit = preedit;
+        at += typed;
+        // Only a control character is left unconsumed.
+        if (used == 0) {
+          ASSERT_EQ(text[at - 1], '\x01');
+        }
+        if (typed == 0) break;
+      } while (at < text.size());
+      ASSERT_EQ(at, text.size());
+      std::string one_preedit;
+      for (const char32_t c : keys) {
+        varnel_session_key(one, c, &commit, &preedit);
+        by_key += commit;
+        one_preedit = preedit;
+      }
+      if (keys.empty()) continue;
+      ASSERT_EQ(by_run, by_key) << "chunk " << chunk;
+      ASSERT_EQ(run_preedit, one_preedit) << "chunk " << chunk;
+      ASSERT_EQ(varnel_session_row_count(run), varnel_session_row_count(one));
+      for (int i = 0; i < varnel_session_row_count(one); ++i)
+        ASSERT_STREQ(varnel_session_row(run, i), varnel_session_row(one, i));
+      ASSERT_EQ(varnel_session_selected(run), varnel_session_selected(one));
+    }
+    varnel_session_free(one);
+    varnel_session_free(run);
   }
 }
 

@@ -258,6 +258,46 @@ TEST_F(Loose, WithoutAUsableIndexTypingGoesOn) {
   EXPECT_EQ(varnel_session_last_error(s), nullptr);  // the fixture's index is sound
 }
 
+// A dictionary whose spelling model is missing (an older file), damaged or of
+// another version types as one without it: the same rows after every key.
+TEST_F(Loose, WithoutAUsableSpellingModelTheRowsAreTheOlderOnes) {
+  const std::u32string_view keys = U"bhalobashizqxtakormoshikkhokpraktonmontri";
+  auto rows_after_each_key = [&](const std::string& path) {
+    VarnelSession* t = varnel_session_new();
+    varnel_session_apply_settings(t, kLoose);
+    EXPECT_EQ(varnel_session_load_dictionary(t, path.c_str()), 1);
+    std::vector<std::vector<std::string>> all;
+    for (const char32_t c : keys) {
+      varnel_session_key(t, c, &commit, &preedit);
+      std::vector<std::string> r{preedit};
+      for (int i = 0; i < varnel_session_row_count(t); ++i)
+        r.emplace_back(varnel_session_row(t, i));
+      all.push_back(std::move(r));
+    }
+    varnel_session_free(t);
+    return all;
+  };
+  const auto without = rows_after_each_key(dict);
+  const char* damages[] = {
+      "CREATE TABLE spelling (name TEXT PRIMARY KEY, data BLOB NOT NULL);"
+      "INSERT INTO spelling VALUES ('model', x'00ff')",
+      "CREATE TABLE spelling (name TEXT PRIMARY KEY, data BLOB NOT NULL);"
+      "INSERT INTO spelling VALUES ('model', zeroblob(4096))",
+      "CREATE TABLE spelling (name TEXT PRIMARY KEY, data BLOB NOT NULL);"
+      "INSERT INTO spelling VALUES ('other', x'00')",
+      "CREATE TABLE spelling (word TEXT)",
+  };
+  for (const char* damage : damages) {
+    const std::string other = dir.file("other.sqlite");
+    std::filesystem::copy_file(dict, other, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, damage, nullptr, nullptr, nullptr), SQLITE_OK) << damage;
+    sqlite3_close(db);
+    EXPECT_EQ(rows_after_each_key(other), without) << damage;
+  }
+}
+
 TEST_F(Loose, LongAndOddWordsKeepTyping) {
   const std::u32string keys = std::u32string(200, U'k') + U"a1b,2!c";
   for (char32_t c : keys) {

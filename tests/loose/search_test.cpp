@@ -149,11 +149,40 @@ TEST(LooseRules, DescribeListsEveryRuleAfterThePasses) {
 }
 
 TEST(LooseSearch, CompletesAWordBeingTyped) {
-  const std::vector<Match> matches = search(words(), "manu");
-  const bool completion = std::any_of(matches.begin(), matches.end(), [](const Match& m) {
-    return !m.complete && m.word == "মানুষ";
-  });
-  EXPECT_TRUE(completion);
+  // The keys so far, read loosely, begin the word; the last keys may be the
+  // start of a rule's letters ("kk" of "kkh": ক্ষ, "sh" of "shi").
+  const std::pair<const char*, const char*> cases[] = {
+      {"manu", "মানুষ"},      {"porikk", "পরীক্ষা"}, {"shiksh", "শিক্ষা"},
+      {"bhalob", "ভালবাসা"}, {"bangl", "বাংলা"},
+  };
+  for (const auto& [roman, word] : cases) {
+    const std::vector<Match> matches = search(words(), roman);
+    const auto it = std::find_if(matches.begin(), matches.end(),
+                                 [&](const Match& m) { return m.word == word; });
+    ASSERT_NE(it, matches.end()) << roman;
+    EXPECT_FALSE(it->complete) << roman;
+    // Each longer word once, and never offered as a whole reading of the keys.
+    EXPECT_EQ(std::count_if(matches.begin(), matches.end(),
+                            [&](const Match& m) { return m.word == word; }),
+              1)
+        << roman;
+  }
+  // Looking for longer words never changes the whole words: keys that end
+  // inside a rule's letters read nothing whole there.
+  SearchLimits whole_only;
+  whole_only.completions = 0;
+  for (const Case& c : kCases) {
+    for (std::size_t n = 1; n <= std::string_view(c.roman).size(); ++n) {
+      const std::string roman(c.roman, n);
+      std::vector<Match> with = search(words(), roman);
+      std::erase_if(with, [](const Match& m) { return !m.complete; });
+      const std::vector<Match> without = search(words(), roman, whole_only);
+      EXPECT_TRUE(std::equal(
+          with.begin(), with.end(), without.begin(), without.end(),
+          [](const Match& x, const Match& y) { return x.word == y.word && x.cost == y.cost; }))
+          << roman;
+    }
+  }
 }
 
 TEST(LooseSearch, EndingsFollowOnlyWhatTheyCanFollow) {

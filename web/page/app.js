@@ -120,7 +120,14 @@ class Typing {
     this.compStart = -1; // where the composition starts in the editor, or -1
     this.compLength = 0;
     this.keyHandled = false;
+    this.waiting = null; // a text change not yet written (render)
+    this.flushTask = 0;
     this.saveTimer = 0;
+    this.rowItems = [];
+    this.activeRow = "";
+    this.placedAt = -1;
+    this.placing = 0;
+    this.caret = new CaretMeasure(this.editor);
     this.learning = "none"; // "stored", "visit" (storage refused), "none"
     this.prefs = loadPrefs();
     $("layout").value = this.prefs.layout || "phonetic";
@@ -192,9 +199,15 @@ class Typing {
   }
 
   // Renders a reaction: the commit replaces the composition (or the
-  // selection), the new composition follows it, the caret after it.
-  render(r) {
+  // selection), the new composition follows it, the caret after it. With
+  // `later`, the text is written in a task of its own right after the key's
+  // (before the next frame is drawn): Chromium charges a text area's change
+  // made while a key event is dispatched some 2 ms, and one made outside it
+  // a tenth of that. Anything that reads or changes the text area, and the
+  // next key, writes a waiting change first (flush).
+  render(r, later = false) {
     if (!r || !r.redraw) return;
+    this.flush();
     const e = this.editor;
     let start = this.compStart;
     let end = start + this.compLength;
@@ -203,8 +216,7 @@ class Typing {
       end = e.selectionEnd;
     }
     const text = r.commit + r.preedit;
-    if (text !== e.value.slice(start, end)) e.setRangeText(text, start, end, "end");
-    else e.setSelectionRange(start + text.length, start + text.length);
+    this.waiting = { text, start, end, commit: !!r.commit, key: later };
     if (r.preedit) {
       this.compStart = start + r.commit.length;
       this.compLength = r.preedit.length;
@@ -213,53 +225,95 @@ class Typing {
       this.compLength = 0;
     }
     this.showRows(r);
-    if (r.commit) {
+    if (!later) this.flush();
+    else if (!this.flushTask) this.flushTask = setTimeout(() => this.flush(), 0);
+  }
+
+  flush() {
+    clearTimeout(this.flushTask);
+    this.flushTask = 0;
+    const w = this.waiting;
+    if (!w) return;
+    this.waiting = null;
+    const started = performance.now();
+    const e = this.editor;
+    if (w.text !== e.value.slice(w.start, w.end)) e.setRangeText(w.text, w.start, w.end, "end");
+    else e.setSelectionRange(w.start + w.text.length, w.start + w.text.length);
+    if (w.commit) {
       this.saveText();
       this.scheduleLearningSave();
     }
+    // The bench counts the write with the key it belongs to.
+    if (w.key && timings.keys.length) timings.keys[timings.keys.length - 1] += performance.now() - started;
   }
 
+  // The rows window: its items are kept and rewritten (a key changes a text
+  // or two), and one listener on the list picks.
   showRows(r) {
     const list = this.rows;
-    list.textContent = "";
     if (!r.rows.length || !r.preedit) {
-      list.hidden = true;
+      if (!list.hidden) list.hidden = true;
       this.placedAt = -1;
       return;
     }
-    r.rows.forEach((row, i) => {
-      const li = document.createElement("li");
-      li.role = "option";
-      li.id = "row-" + i;
-      li.setAttribute("aria-selected", String(i === r.selected));
-      if (r.numbered && i < 9) {
+    const items = this.rowItems;
+    for (let i = 0; i < r.rows.length; i++) {
+      let item = items[i];
+      if (!item) {
+        const li = document.createElement("li");
+        li.role = "option";
+        li.id = "row-" + i;
+        li.dataset.index = String(i);
         const n = document.createElement("span");
         n.className = "n";
         n.textContent = String(i + 1);
-        li.append(n);
+        item = { li, n, text: document.createTextNode(""), numbered: false, selected: null };
+        li.append(item.text);
+        items.push(item);
       }
-      li.append(row);
-      li.addEventListener("mousedown", (event) => {
-        event.preventDefault();
-        this.render(this.field.pick(i));
-      });
-      list.append(li);
-    });
-    list.hidden = false;
-    this.editor.setAttribute("aria-activedescendant", "row-" + r.selected);
-    // The window stays where the word starts: measured once a word, so a key
-    // only writes to the page and never waits for a layout.
+      if (item.text.data !== r.rows[i]) item.text.data = r.rows[i];
+      const selected = i === r.selected;
+      if (item.selected !== selected) {
+        item.li.setAttribute("aria-selected", String(selected));
+        item.selected = selected;
+      }
+      const numbered = r.numbered && i < 9;
+      if (item.numbered !== numbered) {
+        if (numbered) item.li.prepend(item.n);
+        else item.n.remove();
+        item.numbered = numbered;
+      }
+      if (item.li.parentNode !== list) list.append(item.li);
+    }
+    for (let i = r.rows.length; i < items.length && items[i].li.parentNode; i++) items[i].li.remove();
+    if (list.hidden) list.hidden = false;
+    const active = "row-" + r.selected;
+    if (this.activeRow !== active) {
+      this.editor.setAttribute("aria-activedescendant", active);
+      this.activeRow = active;
+    }
+    // The window stays where the word starts: measured once a word, and
+    // then in the next frame, so a key only writes to the page and never
+    // waits for a layout.
     if (this.placedAt !== this.compStart) {
       this.placedAt = this.compStart;
-      const point = caretPoint(this.editor, this.compStart);
-      const width = this.editor.parentElement.clientWidth;
-      list.style.left = Math.max(0, Math.min(point.left, width - 192)) + "px";
-      list.style.top = point.top + point.height + 4 + "px";
+      if (!this.placing) {
+        this.placing = requestAnimationFrame(() => {
+          this.placing = 0;
+          this.flush();
+          if (this.placedAt < 0) return;
+          const point = this.caret.point(this.placedAt);
+          const width = this.editor.parentElement.clientWidth;
+          list.style.left = Math.max(0, Math.min(point.left, width - 192)) + "px";
+          list.style.top = point.top + point.height + 4 + "px";
+        });
+      }
     }
   }
 
   // Ends the word as typed, where something other than a key moves on.
   endWord() {
+    this.flush();
     if (this.compStart >= 0) this.render(this.field.endWord());
   }
 
@@ -268,11 +322,13 @@ class Typing {
     e.addEventListener("keydown", (event) => {
       this.keyHandled = false;
       const key = VarnelKeys.fromEvent(event);
+      this.flush();
       if (!key) return;
       const started = performance.now();
       const r = this.field.key(key);
       const answered = performance.now();
-      this.render(r);
+      // A key the browser acts on finds the text written.
+      this.render(r, r.consumed);
       timings.keys.push(performance.now() - started);
       timings.engineKeys.push(answered - started);
       if (timings.keys.length > 10000) {
@@ -288,6 +344,7 @@ class Typing {
       this.keyHandled = false;
     });
     e.addEventListener("beforeinput", (event) => {
+      this.flush();
       if (this.keyHandled) return;
       if (event.inputType === "insertText" && event.data && !event.isComposing) {
         // Text from a keyboard the page saw no key of (phones): typed key by key.
@@ -302,8 +359,20 @@ class Typing {
       this.endWord();
     });
     e.addEventListener("input", () => this.saveText());
-    e.addEventListener("mousedown", () => this.endWord());
-    e.addEventListener("blur", () => this.endWord());
+    e.addEventListener("mousedown", () => {
+      this.flush();
+      this.endWord();
+    });
+    e.addEventListener("blur", () => {
+      this.flush();
+      this.endWord();
+    });
+    this.rows.addEventListener("mousedown", (event) => {
+      const li = event.target.closest("li");
+      if (!li) return;
+      event.preventDefault();
+      this.render(this.field.pick(Number(li.dataset.index)));
+    });
     e.addEventListener("scroll", () => {
       this.rows.hidden = true;
       this.placedAt = -1;
@@ -327,7 +396,10 @@ class Typing {
     });
     $("export-user").addEventListener("click", () => this.exportWords());
     $("import-user").addEventListener("change", (event) => this.importWords(event.target));
-    addEventListener("pagehide", () => this.saveLearning());
+    addEventListener("pagehide", () => {
+      this.flush();
+      this.saveLearning();
+    });
   }
 
   async copyAll() {
@@ -345,12 +417,12 @@ class Typing {
 
   // ---- Learning: the user store lives in the module's memory and is kept
   // in IndexedDB as its SQLite file.
-  async openLearning() {
+  // `reading`: readStoredLearning(), begun while the module started.
+  async openLearning(reading) {
     const fs = this.varnel.fs();
     let stored = null;
     try {
-      storage.db = await storage.open();
-      stored = await storage.get("user.sqlite");
+      stored = await reading;
       this.learning = "stored";
     } catch {
       storage.db = null;
@@ -430,58 +502,66 @@ class Typing {
   }
 }
 
-// Where the caret at `index` of a text area is drawn, relative to its
-// wrapper: a copy of the text area's text in a hidden block of the same
-// style, with a marker at the index.
-function caretPoint(textarea, index) {
-  const mirror = document.createElement("div");
-  const style = getComputedStyle(textarea);
-  for (const p of ["boxSizing", "width", "fontFamily", "fontSize", "fontWeight", "lineHeight", "letterSpacing",
-    "paddingTop", "paddingRight", "paddingBottom", "paddingLeft", "borderTopWidth", "borderRightWidth",
-    "borderBottomWidth", "borderLeftWidth", "wordSpacing", "tabSize"]) {
-    mirror.style[p] = style[p];
+// Where the caret at an index of a text area is drawn, relative to its
+// wrapper: the text area's text up to the index in a hidden block of the
+// same style (kept, and its style copied again only when the text area's
+// size changes), with a marker at the index.
+class CaretMeasure {
+  constructor(textarea) {
+    this.textarea = textarea;
+    this.mirror = null;
+    this.width = -1;
   }
-  mirror.style.position = "absolute";
-  mirror.style.visibility = "hidden";
-  mirror.style.whiteSpace = "pre-wrap";
-  mirror.style.overflowWrap = "break-word";
-  mirror.style.top = "0";
-  mirror.style.left = "0";
-  mirror.textContent = textarea.value.slice(0, Math.max(0, index));
-  const marker = document.createElement("span");
-  marker.textContent = "\u200b";
-  mirror.append(marker);
-  textarea.parentElement.append(mirror);
-  const point = {
-    left: marker.offsetLeft - textarea.scrollLeft,
-    top: marker.offsetTop - textarea.scrollTop,
-    height: parseFloat(style.lineHeight) || marker.offsetHeight,
-  };
-  mirror.remove();
-  return point;
+
+  point(index) {
+    const textarea = this.textarea;
+    if (!this.mirror) {
+      this.mirror = document.createElement("div");
+      this.mirror.setAttribute("aria-hidden", "true");
+      this.marker = document.createElement("span");
+      this.marker.textContent = "\u200b";
+      this.before = document.createTextNode("");
+      this.mirror.append(this.before, this.marker);
+    }
+    const mirror = this.mirror;
+    if (this.width !== textarea.offsetWidth) {
+      this.width = textarea.offsetWidth;
+      const style = getComputedStyle(textarea);
+      for (const p of ["boxSizing", "width", "fontFamily", "fontSize", "fontWeight", "lineHeight", "letterSpacing",
+        "paddingTop", "paddingRight", "paddingBottom", "paddingLeft", "borderTopWidth", "borderRightWidth",
+        "borderBottomWidth", "borderLeftWidth", "wordSpacing", "tabSize"]) {
+        mirror.style[p] = style[p];
+      }
+      mirror.style.position = "absolute";
+      mirror.style.visibility = "hidden";
+      mirror.style.whiteSpace = "pre-wrap";
+      mirror.style.overflowWrap = "break-word";
+      mirror.style.top = "0";
+      mirror.style.left = "0";
+      this.lineHeight = parseFloat(style.lineHeight);
+    }
+    this.before.data = textarea.value.slice(0, Math.max(0, index));
+    if (!mirror.parentNode) textarea.parentElement.append(mirror);
+    mirror.style.display = "";
+    const point = {
+      left: this.marker.offsetLeft - textarea.scrollLeft,
+      top: this.marker.offsetTop - textarea.scrollTop,
+      height: this.lineHeight || this.marker.offsetHeight,
+    };
+    // Kept in the page, out of the layout, until the next word.
+    mirror.style.display = "none";
+    return point;
+  }
 }
 
 // ---- Convert.
 class Converting {
   constructor() {
     this.status = $("convert-status");
-    this.worker = new Worker("convert-worker.js");
+    this.worker = null;
+    this.compiled = null; // the page's compiled module, handed to the worker
     this.next = 1;
     this.waiting = new Map();
-    this.worker.onmessage = (event) => {
-      const answer = event.data;
-      const job = this.waiting.get(answer.id);
-      if (!job) return;
-      if (answer.progress !== undefined) {
-        job.onProgress(answer.progress);
-        return;
-      }
-      this.waiting.delete(answer.id);
-      job.resolve(answer);
-    };
-    this.worker.onerror = () => {
-      say(this.status, "রূপান্তরের কাজটি থেমে গেছে; পাতা আবার খুলুন।", "The conversion worker stopped; reload the page.", "warn");
-    };
     $("swap").addEventListener("click", () => {
       const from = $("from").value;
       $("from").value = $("to").value;
@@ -506,7 +586,29 @@ class Converting {
     });
   }
 
+  // The worker starts with the first conversion (not to slow the page's
+  // start), with the module the page compiled when it has one.
+  start() {
+    this.worker = new Worker("convert-worker.js");
+    this.worker.postMessage({ compiled: this.compiled });
+    this.worker.onmessage = (event) => {
+      const answer = event.data;
+      const job = this.waiting.get(answer.id);
+      if (!job) return;
+      if (answer.progress !== undefined) {
+        job.onProgress(answer.progress);
+        return;
+      }
+      this.waiting.delete(answer.id);
+      job.resolve(answer);
+    };
+    this.worker.onerror = () => {
+      say(this.status, "রূপান্তরের কাজটি থেমে গেছে; পাতা আবার খুলুন।", "The conversion worker stopped; reload the page.", "warn");
+    };
+  }
+
   run(job, onProgress = () => {}) {
+    if (!this.worker) this.start();
     job.id = this.next++;
     return new Promise((resolve) => {
       this.waiting.set(job.id, { resolve, onProgress });
@@ -635,6 +737,13 @@ function setupTools(varnel) {
   }
 }
 
+// The learned words' SQLite file as stored in IndexedDB (or undefined);
+// rejects when the browser refuses storage.
+async function readStoredLearning() {
+  storage.db = await storage.open();
+  return storage.get("user.sqlite");
+}
+
 // ---- The dictionary: fetched compressed, inflated by the browser.
 function fetchDictionary() {
   return fetch("words.sqlite.gz").then((response) => {
@@ -646,15 +755,16 @@ function fetchDictionary() {
 
 async function main() {
   const started = performance.now();
+  const mark = (stage) => { timings[stage] = performance.now() - started; };
   setupTabs();
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("service-worker.js").catch(() => {});
-  }
   const convert = new Converting();
   window.varnelConvert = convert;
-  // Fetched and inflated while the module starts.
+  // The dictionary is fetched and inflated, and the learned words read,
+  // while the module compiles.
   const dictionary = fetchDictionary();
   dictionary.catch(() => {});
+  const learning = readStoredLearning();
+  learning.catch(() => {});
   let varnel;
   try {
     varnel = await VarnelModule.load();
@@ -662,6 +772,8 @@ async function main() {
     say($("type-status"), "ইঞ্জিন চালু করা গেল না।", `The engine could not start: ${e && e.message}`, "warn");
     return;
   }
+  convert.compiled = varnel.compiled;
+  mark("engine");
   $("version").textContent = varnel.version();
   setupTools(varnel);
   if (!varnel.canType()) {
@@ -671,19 +783,27 @@ async function main() {
   }
   const typing = new Typing(varnel);
   window.varnelTyping = typing;
-  timings.engine = performance.now() - started;
+  mark("typing");
   try {
-    varnel.fs().writeFile(DICTIONARY_PATH, new Uint8Array(await dictionary));
-    timings.dictionary = performance.now() - started;
+    const bytes = new Uint8Array(await dictionary);
+    mark("inflated");
+    // The file system takes the inflated bytes as they are, not a copy.
+    varnel.fs().writeFile(DICTIONARY_PATH, bytes, { canOwn: true });
     if (!typing.field.loadDictionary(DICTIONARY_PATH)) throw new Error("unreadable");
+    mark("dictionary");
   } catch {
     say(typing.status, "অভিধান পাওয়া গেল না: প্রস্তাব ছাড়াই লেখা চলবে।",
       "The dictionary could not be loaded: typing goes on without suggestions.", "warn");
   }
-  await typing.openLearning();
-  timings.ready = performance.now() - started;
+  await typing.openLearning(learning);
+  mark("ready");
   timings.readyAt = performance.now(); // since the navigation started
   document.body.dataset.ready = "typing";
+  // The offline copy is made once the page is ready, not to compete with
+  // its start.
+  if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("service-worker.js").catch(() => {});
+  }
 }
 
 main();

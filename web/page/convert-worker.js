@@ -4,10 +4,9 @@
 "use strict";
 importScripts("varnel.js", "varnel-module.js");
 
-const BLOCK = 1 << 20;
-// Converted bytes are gathered into a Blob every this many bytes, so that the
-// browser can keep them out of the worker's memory (on disk when large).
-const GATHER = 16 << 20;
+// Read and converted a block at a time; the next block is read while one
+// converts.
+const BLOCK = 4 << 20;
 let ready = null;
 
 function describe(error, to) {
@@ -38,25 +37,27 @@ async function convert(job) {
   if (job.file && size === 0) {
     return { id: job.id, failure: { code: "empty" } };
   }
+  const read = (at) => {
+    if (at >= size) return null;
+    const bytes = source.slice(at, at + BLOCK).arrayBuffer();
+    bytes.catch(() => {}); // told where it is awaited
+    return bytes;
+  };
   const stream = varnel.converter(job.from, job.to, job.legacyBytes);
-  let parts = [];
-  let partBytes = 0;
+  // Each block's output is copied once, out of the module's memory into a
+  // Blob, which the browser may keep on disk when large.
   const blobs = [];
   let outBytes = 0;
   const keep = (bytes) => {
     if (!bytes.length) return;
-    parts.push(bytes);
-    partBytes += bytes.length;
+    blobs.push(new Blob([bytes]));
     outBytes += bytes.length;
-    if (partBytes >= GATHER) {
-      blobs.push(new Blob(parts));
-      parts = [];
-      partBytes = 0;
-    }
   };
   try {
+    let next = read(0);
     for (let at = 0; at < size; at += BLOCK) {
-      const block = new Uint8Array(await source.slice(at, at + BLOCK).arrayBuffer());
+      const block = new Uint8Array(await next);
+      next = read(at + BLOCK);
       if (job.file && at === 0 && looksBinary(block.subarray(0, 65536))) {
         return { id: job.id, failure: { code: "binary" } };
       }
@@ -73,15 +74,21 @@ async function convert(job) {
   }
   return {
     id: job.id,
-    result: new Blob([...blobs, ...parts]),
+    result: new Blob(blobs),
     inBytes: size,
     outBytes,
     seconds: (performance.now() - started) / 1000,
   };
 }
 
+// The first message may bring the module the page compiled.
 onmessage = async (event) => {
   const job = event.data;
+  if (job.compiled !== undefined) {
+    ready = VarnelModule.load(job.compiled || undefined);
+    ready.catch(() => {});
+    return;
+  }
   if (!ready) ready = VarnelModule.load();
   try {
     postMessage(await convert(job));

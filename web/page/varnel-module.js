@@ -7,17 +7,48 @@
 const VarnelEncoding = { unicode: 0, bijoy: 1, proshika: 2 };
 
 class VarnelModule {
-  static async load() {
-    const module = await createVarnel({
+  // Starts the module: compiled from varnel.wasm while it downloads, or
+  // from `compiled` (a WebAssembly.Module the page compiled before, which a
+  // worker is handed instead of compiling the file again).
+  static async load(compiled) {
+    let started;
+    const failed = new Promise((_, reject) => { started = reject; });
+    let module = compiled;
+    const instantiateWasm = (imports, receive) => {
+      const instantiated = compiled
+        ? WebAssembly.instantiate(compiled, imports)
+        : VarnelModule.compile().then((m) => {
+          module = m;
+          return WebAssembly.instantiate(m, imports);
+        });
+      instantiated.then((instance) => receive(instance, module), started);
+      return {};
+    };
+    const m = await Promise.race([failed, createVarnel({
       locateFile: (name) => name,
       print: () => {},
       printErr: () => {},
-    });
-    return new VarnelModule(module);
+      instantiateWasm,
+    })]);
+    return new VarnelModule(m, module);
   }
 
-  constructor(module) {
+  // varnel.wasm compiled as it arrives; a server that does not call it
+  // application/wasm costs a copy of the whole file first.
+  static async compile() {
+    const response = fetch("varnel.wasm", { credentials: "same-origin" });
+    try {
+      return await WebAssembly.compileStreaming(response);
+    } catch (e) {
+      const r = await response;
+      if (!r.ok) throw new Error(`varnel.wasm: ${r.status} ${r.statusText}`);
+      return WebAssembly.compile(await (await fetch("varnel.wasm", { credentials: "same-origin" })).arrayBuffer());
+    }
+  }
+
+  constructor(module, compiled) {
     this.m = module;
+    this.compiled = compiled;
     this.encoder = new TextEncoder();
     this.decoder = new TextDecoder();
     try {
@@ -51,11 +82,11 @@ class VarnelModule {
     return this.decoder.decode(this.m.HEAPU8.subarray(pointer, pointer + size));
   }
 
-  // The binding's last answer as a copy of its bytes, or null.
-  bytes(pointer) {
+  // The binding's last answer as a view of the module's memory (valid until
+  // the next call into the module), or null.
+  view(pointer) {
     if (!pointer) return null;
-    const size = this.m._web_result_size();
-    return this.m.HEAPU8.slice(pointer, pointer + size);
+    return this.m.HEAPU8.subarray(pointer, pointer + this.m._web_result_size());
   }
 
   // Text tools: each answers as `varnel` on the command line, or null where it
@@ -67,20 +98,36 @@ class VarnelModule {
   howToType(word) { return this.withStrings([word], ([p]) => this.text(this.m._web_how_to_type(p))); }
 
   // A conversion fed a piece at a time: feed() and finish() answer the
-  // converted bytes, or null once it failed (then error() tells why).
+  // converted bytes as a view of the module's memory, valid until the next
+  // call into the module (a Blob made of it copies them once), or null once
+  // the conversion failed (then error() tells why). The input is copied into
+  // one buffer kept for the whole conversion.
   converter(from, to, legacyBytes) {
-    const stream = this.m._web_convert_new(VarnelEncoding[from], VarnelEncoding[to], legacyBytes ? 1 : 0);
+    const m = this.m;
+    const stream = m._web_convert_new(VarnelEncoding[from], VarnelEncoding[to], legacyBytes ? 1 : 0);
     const self = this;
+    let buffer = 0;
+    let capacity = 0;
     return {
       feed(bytes) {
-        return self.withStrings([bytes], ([p, n]) => self.bytes(self.m._web_convert_feed(stream, p, n)));
+        if (bytes.length > capacity) {
+          m._free(buffer);
+          capacity = bytes.length;
+          buffer = m._malloc(capacity);
+          if (!buffer) throw new Error("out of memory");
+        }
+        m.HEAPU8.set(bytes, buffer);
+        return self.view(m._web_convert_feed(stream, buffer, bytes.length));
       },
-      finish() { return self.bytes(self.m._web_convert_finish(stream)); },
+      finish() { return self.view(m._web_convert_finish(stream)); },
       error() {
-        const json = self.text(self.m._web_convert_error(stream));
+        const json = self.text(m._web_convert_error(stream));
         return json ? JSON.parse(json) : null;
       },
-      free() { self.m._web_convert_free(stream); },
+      free() {
+        m._free(buffer);
+        m._web_convert_free(stream);
+      },
     };
   }
 
@@ -103,9 +150,17 @@ class VarnelModule {
     const self = this;
     const field = m._web_field_new();
     const reaction = (p) => JSON.parse(m.UTF8ToString(p));
+    // A key's text goes through one buffer kept for the field (a key types
+    // a character or two; a longer text gets its own).
+    const scratch = m._malloc(64);
     return {
       key(key) {
-        return self.withStrings([key.text], ([t]) => reaction(m._web_field_key(field, key.symbol, t, key.modifiers)));
+        const text = key.text || "";
+        if (text.length <= 16) {
+          m.stringToUTF8(text, scratch, 64);
+          return reaction(m._web_field_key(field, key.symbol, scratch, key.modifiers));
+        }
+        return self.withStrings([text], ([t]) => reaction(m._web_field_key(field, key.symbol, t, key.modifiers)));
       },
       pick(index) { return reaction(m._web_field_pick(field, index)); },
       move(forward) { return reaction(m._web_field_move(field, forward ? 1 : 0)); },

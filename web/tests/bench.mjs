@@ -6,12 +6,15 @@
 // - a key to its rows updated (the adapter's answer rendered), p50 and p99
 //   over loose phonetic typing of a few thousand keys with the real
 //   dictionary;
-// - Unicode to Bijoy in the conversion worker, MB/s of input, on a 64 MB
-//   file (the worker's own time, reading the file included).
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+// - Unicode to Bijoy in the conversion worker, MB/s of input, on a 100 MB
+//   file (the worker's own time, reading the file included);
+// - the engine and dictionary's size compressed.
+// Each figure is printed with the machine's load average beside it.
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
 import { chromiumArgs } from "./options.mjs";
@@ -32,17 +35,22 @@ const quantile = (xs, q) => {
 const ready = [];
 const stages = [];
 for (let i = 0; i < 5; i++) {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
+  const loadCold = loadavg()[0];
+
+const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
   const page = await browser.newPage();
   await page.goto(origin);
   await page.waitForSelector('body[data-ready="typing"]', { timeout: 60000 });
   ready.push(await page.evaluate(() => window.varnelTimings.readyAt));
   stages.push(await page.evaluate(() => {
     const t = window.varnelTimings;
-    return `module ${t.engine.toFixed(0)}, dictionary ${t.dictionary.toFixed(0)}, ready ${t.ready.toFixed(0)}`;
+    const at = (stage) => (t[stage] === undefined ? "-" : t[stage].toFixed(0));
+    return `module ${at("engine")}, typing ${at("typing")}, inflated ${at("inflated")}, dictionary ${at("dictionary")}, ready ${at("ready")}`;
   }));
   await browser.close();
 }
+
+const loadCold = loadavg()[0];
 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
 const page = await browser.newPage();
@@ -65,6 +73,7 @@ for (let round = 0; typed < 3000; round++) {
   await page.click("#clear");
   await page.focus("#editor");
 }
+const loadKeys = loadavg()[0];
 const keys = await page.evaluate(() => window.varnelTimings.keys);
 const engineKeys = await page.evaluate(() => window.varnelTimings.engineKeys);
 
@@ -76,6 +85,7 @@ await page.click("#tab-convert");
 await page.selectOption("#from", "unicode");
 await page.selectOption("#to", "bijoy");
 await Promise.all([page.waitForEvent("download", { timeout: 300000 }), page.setInputFiles("#files", path)]);
+const loadConvert = loadavg()[0];
 const seconds = Number(await page.$eval("#jobs li:last-child", (li) => li.dataset.seconds));
 const megabytes = (Math.ceil(size / Buffer.byteLength(line)) * Buffer.byteLength(line)) / (1 << 20);
 
@@ -83,8 +93,15 @@ await browser.close();
 server.close();
 rmSync(work, { recursive: true, force: true });
 
-console.log(`page ready to type, cold: median ${median(ready).toFixed(0)} ms (runs: ${ready.map((x) => x.toFixed(0)).join(", ")})`);
+// What the engine and the dictionary cost to transfer, compressed (the
+// dictionary is served gzip-compressed; the others as a server that
+// compresses would send them).
+const transfer = ["varnel.wasm", "varnel.js", "varnel-module.js"]
+  .reduce((sum, name) => sum + gzipSync(readFileSync(join(site, name)), { level: 9 }).length,
+    readFileSync(join(site, "words.sqlite.gz")).length);
+console.log(`engine and dictionary transferred: ${(transfer / 1048576).toFixed(2)} MB compressed`);
+console.log(`page ready to type, cold: median ${median(ready).toFixed(0)} ms (runs: ${ready.map((x) => x.toFixed(0)).join(", ")}) (load ${loadCold.toFixed(1)})`);
 console.log(`  from the script's start (ms), each run: ${stages.join("; ")}`);
-console.log(`key to rows updated: p50 ${quantile(keys, 0.5).toFixed(3)} ms, p99 ${quantile(keys, 0.99).toFixed(3)} ms, max ${Math.max(...keys).toFixed(3)} ms over ${keys.length} keys`);
+console.log(`key to rows updated: p50 ${quantile(keys, 0.5).toFixed(3)} ms, p99 ${quantile(keys, 0.99).toFixed(3)} ms, max ${Math.max(...keys).toFixed(3)} ms over ${keys.length} keys (load ${loadKeys.toFixed(1)})`);
 console.log(`  of which the adapter and engine (the module's answer): p50 ${quantile(engineKeys, 0.5).toFixed(3)} ms, p99 ${quantile(engineKeys, 0.99).toFixed(3)} ms`);
-console.log(`Unicode to Bijoy in the worker: ${(megabytes / seconds).toFixed(1)} MB/s (${megabytes.toFixed(0)} MB in ${seconds.toFixed(2)} s)`);
+console.log(`Unicode to Bijoy in the worker: ${(megabytes / seconds).toFixed(1)} MB/s (${megabytes.toFixed(0)} MB in ${seconds.toFixed(2)} s) (load ${loadConvert.toFixed(1)})`);
