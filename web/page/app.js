@@ -120,6 +120,8 @@ class Typing {
     this.compStart = -1; // where the composition starts in the editor, or -1
     this.compLength = 0;
     this.keyHandled = false;
+    this.waiting = null; // a text change not yet written (render)
+    this.flushTask = 0;
     this.saveTimer = 0;
     this.rowItems = [];
     this.activeRow = "";
@@ -197,9 +199,15 @@ class Typing {
   }
 
   // Renders a reaction: the commit replaces the composition (or the
-  // selection), the new composition follows it, the caret after it.
-  render(r) {
+  // selection), the new composition follows it, the caret after it. With
+  // `later`, the text is written in a task of its own right after the key's
+  // (before the next frame is drawn): Chromium charges a text area's change
+  // made while a key event is dispatched some 2 ms, and one made outside it
+  // a tenth of that. Anything that reads or changes the text area, and the
+  // next key, writes a waiting change first (flush).
+  render(r, later = false) {
     if (!r || !r.redraw) return;
+    this.flush();
     const e = this.editor;
     let start = this.compStart;
     let end = start + this.compLength;
@@ -208,8 +216,7 @@ class Typing {
       end = e.selectionEnd;
     }
     const text = r.commit + r.preedit;
-    if (text !== e.value.slice(start, end)) e.setRangeText(text, start, end, "end");
-    else e.setSelectionRange(start + text.length, start + text.length);
+    this.waiting = { text, start, end, commit: !!r.commit, key: later };
     if (r.preedit) {
       this.compStart = start + r.commit.length;
       this.compLength = r.preedit.length;
@@ -218,10 +225,26 @@ class Typing {
       this.compLength = 0;
     }
     this.showRows(r);
-    if (r.commit) {
+    if (!later) this.flush();
+    else if (!this.flushTask) this.flushTask = setTimeout(() => this.flush(), 0);
+  }
+
+  flush() {
+    clearTimeout(this.flushTask);
+    this.flushTask = 0;
+    const w = this.waiting;
+    if (!w) return;
+    this.waiting = null;
+    const started = performance.now();
+    const e = this.editor;
+    if (w.text !== e.value.slice(w.start, w.end)) e.setRangeText(w.text, w.start, w.end, "end");
+    else e.setSelectionRange(w.start + w.text.length, w.start + w.text.length);
+    if (w.commit) {
       this.saveText();
       this.scheduleLearningSave();
     }
+    // The bench counts the write with the key it belongs to.
+    if (w.key && timings.keys.length) timings.keys[timings.keys.length - 1] += performance.now() - started;
   }
 
   // The rows window: its items are kept and rewritten (a key changes a text
@@ -277,6 +300,7 @@ class Typing {
       if (!this.placing) {
         this.placing = requestAnimationFrame(() => {
           this.placing = 0;
+          this.flush();
           if (this.placedAt < 0) return;
           const point = this.caret.point(this.placedAt);
           const width = this.editor.parentElement.clientWidth;
@@ -289,6 +313,7 @@ class Typing {
 
   // Ends the word as typed, where something other than a key moves on.
   endWord() {
+    this.flush();
     if (this.compStart >= 0) this.render(this.field.endWord());
   }
 
@@ -297,11 +322,13 @@ class Typing {
     e.addEventListener("keydown", (event) => {
       this.keyHandled = false;
       const key = VarnelKeys.fromEvent(event);
+      this.flush();
       if (!key) return;
       const started = performance.now();
       const r = this.field.key(key);
       const answered = performance.now();
-      this.render(r);
+      // A key the browser acts on finds the text written.
+      this.render(r, r.consumed);
       timings.keys.push(performance.now() - started);
       timings.engineKeys.push(answered - started);
       if (timings.keys.length > 10000) {
@@ -317,6 +344,7 @@ class Typing {
       this.keyHandled = false;
     });
     e.addEventListener("beforeinput", (event) => {
+      this.flush();
       if (this.keyHandled) return;
       if (event.inputType === "insertText" && event.data && !event.isComposing) {
         // Text from a keyboard the page saw no key of (phones): typed key by key.
@@ -331,8 +359,14 @@ class Typing {
       this.endWord();
     });
     e.addEventListener("input", () => this.saveText());
-    e.addEventListener("mousedown", () => this.endWord());
-    e.addEventListener("blur", () => this.endWord());
+    e.addEventListener("mousedown", () => {
+      this.flush();
+      this.endWord();
+    });
+    e.addEventListener("blur", () => {
+      this.flush();
+      this.endWord();
+    });
     this.rows.addEventListener("mousedown", (event) => {
       const li = event.target.closest("li");
       if (!li) return;
@@ -362,7 +396,10 @@ class Typing {
     });
     $("export-user").addEventListener("click", () => this.exportWords());
     $("import-user").addEventListener("change", (event) => this.importWords(event.target));
-    addEventListener("pagehide", () => this.saveLearning());
+    addEventListener("pagehide", () => {
+      this.flush();
+      this.saveLearning();
+    });
   }
 
   async copyAll() {

@@ -48,7 +48,9 @@ async function openPage(context) {
   return page;
 }
 
-const editorValue = (page) => page.$eval("#editor", (e) => e.value);
+// The text area's text once the page's waiting tasks have run (a key's text
+// is written in a task right after the key, before the next frame).
+const editorValue = (page) => page.$eval("#editor", (e) => new Promise((done) => setTimeout(() => done(e.value), 0)));
 const rows = (page) => page.$$eval("#rows li", (items) => items.map((li) => li.lastChild.textContent));
 
 before(async () => {
