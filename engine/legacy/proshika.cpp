@@ -151,6 +151,21 @@ const GlyphIndex& glyph_index() {
   return built;
 }
 
+// Whether a consonant `x` and the reading `next` after it would have been
+// written joined, without a visible virama, had they formed a conjunct:
+// `next` starts with a consonant that is not the start of a conjunct glyph,
+// and is a phala letter (a joined one is written as its phala), or `x`
+// starts its cluster (`x_first`) and has a conjunct glyph with it.
+bool joins_without_virama(char32_t x, bool x_first, const char32_t* next, std::size_t size) {
+  const char32_t y = next[0];
+  if (!is_consonant(y) || (size > 1 && next[1] == kVirama)) return false;
+  const Table& t = table();
+  const char32_t phala[2] = {U'-', y};
+  if (is_phala_letter(y) && t.find(std::u32string_view(phala, 2))) return true;
+  const char32_t pair[3] = {x, kVirama, y};
+  return x_first && t.find(std::u32string_view(pair, 3)) != nullptr;
+}
+
 // Proshika to Unicode in one walk, writing UTF-8 as it goes. The glyphs are
 // read greedily, longest first (a ্ right after another ্ is written once),
 // and handed through two stages that each hold only what the next character
@@ -161,7 +176,9 @@ const GlyphIndex& glyph_index() {
 //     rephs that wait in front of it counted;
 //   - a ি ে ৈ before a consonant is held until that consonant's cluster has
 //     gone by and written after it; ে with a following া or ৗ is ো or ৌ.
-// ড় ঢ় য় are written decomposed.
+// ড় ঢ় য় are written decomposed. A visible virama that no cluster would
+// have written where it stands (see joins_without_virama) is read with a
+// ZWNJ after it.
 class Reader {
  public:
   // Writes into `out`, which it sizes to `bytes` to begin with.
@@ -417,10 +434,100 @@ struct ProshikaBytes {
   char32_t operator[](std::size_t i) const { return cp1252(static_cast<unsigned char>(bytes[i])); }
 };
 
+// The reading of one glyph string: its text, and how many characters of the
+// glyph text it takes.
+struct Reading {
+  const char32_t* text;
+  std::size_t size;
+  std::size_t length;
+};
+
+// Greedy reading of a glyph text, longest glyph string first; a character
+// that starts none reads as itself.
+template <class Text>
+class Glyphs {
+ public:
+  explicit Glyphs(const Text& s) : s_(s), index_(glyph_index()), table_(reverse()) {}
+
+  std::size_t size() const { return s_.size(); }
+
+  // The reading at `at`; `alone` holds the character when it reads as itself.
+  Reading read_at(std::size_t at, char32_t* alone) {
+    const std::size_t n = s_.size();
+    const char32_t c = s_[at];
+    if (c < 256 && index_.low[c].size != 0) return {index_.low[c].text, index_.low[c].size, 1};
+    const std::u32string* reading = nullptr;
+    std::size_t length = 1;
+    if (c < GlyphIndex::kSize) {
+      for (const auto& longer : index_.longer[c]) {
+        const std::size_t size = longer.glyphs.size();
+        if (size > n - at) continue;
+        std::size_t k = 1;
+        while (k < size && s_[at + k] == longer.glyphs[k]) ++k;
+        if (k == size) {
+          reading = longer.text;
+          length = size;
+          break;
+        }
+      }
+      if (!reading) reading = index_.alone[c];
+    } else if (!index_.complete) {
+      for (length = std::min(n - at, table_.longest); length >= 1; --length) {
+        key_.clear();
+        for (std::size_t k = 0; k < length; ++k) key_ += s_[at + k];
+        if ((reading = table_.find(key_))) break;
+      }
+      length = std::max<std::size_t>(length, 1);
+    }
+    if (reading) return {reading->data(), reading->size(), length};
+    *alone = c;
+    return {alone, 1, 1};
+  }
+
+  // Whether the visible virama read at `at` (a reading of ্ alone, taking
+  // `length` characters) after a consonant `x` stood before a ZWNJ: what
+  // follows it is what no cluster writes after a virama there. `x_first`:
+  // `x` was read alone and starts its cluster.
+  bool explicit_virama(std::size_t at, std::size_t length, char32_t x, bool x_first) {
+    if (!is_consonant(x) || at + length >= s_.size()) return false;
+    const std::size_t next_at = at + length;
+    char32_t alone[2] = {};
+    const Reading next = read_at(next_at, alone);
+    if (next.size == 1 && is_pre_base(next.text[0])) {
+      // The signs of a cluster are written before it.
+      if (next_at + next.length >= s_.size()) return false;
+      const Reading after = read_at(next_at + next.length, alone + 1);
+      return is_consonant(after.text[0]);
+    }
+    return joins_without_virama(x, x_first, next.text, next.size);
+  }
+
+ private:
+  const Text& s_;
+  const GlyphIndex& index_;
+  const Reverse& table_;
+  std::u32string key_;
+};
+
+// What a reader of glyphs remembers of the readings before: the last
+// character of the last one (a ZWNJ when one is added after it) and of the
+// one before it, and whether the last one was a single character.
+struct Behind {
+  char32_t last = 0, last_but_one = 0;
+  bool last_single = false;
+
+  bool virama_alone(const Reading& r) const { return r.size == 1 && r.text[0] == kVirama; }
+  bool after_first_consonant() const { return last_single && last_but_one != kVirama; }
+  void take(char32_t end, bool single) {
+    last_but_one = last;
+    last = end;
+    last_single = single;
+  }
+};
+
 // Reads the glyphs of `s` (a text of characters) into `out`.
 template <class Text>
 void read_text(const Text& s, std::string& out) {
-  const Reverse& table = reverse();
   const GlyphIndex& index = glyph_index();
   Reader reader(out, out.size() + 3 * s.size() + 64);
   RephStretches<Text> stretches(s, index);
@@ -431,52 +538,73 @@ void read_text(const Text& s, std::string& out) {
       reader.give<false>(c);
     }
   };
+  Glyphs<Text> glyphs(s);
+  Behind behind;
   const std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
     const char32_t c = s[i];
-    if (c < 256 && index.low[c].size != 0) {
+    if (c < 256 && index.low[c].size != 0 && index.low[c].text[0] != kVirama) {
       const GlyphIndex::Low& low = index.low[c];
       reader.reserve(6 * low.size + 16);
       for (std::uint8_t k = 0; k < low.size; ++k) give(i, low.text[k]);
+      behind.take(low.text[low.size - 1], low.size == 1);
       ++i;
       continue;
     }
-    const std::u32string* reading = nullptr;
-    std::size_t length = 1;
-    if (c < GlyphIndex::kSize) {
-      for (const auto& longer : index.longer[c]) {
-        const std::size_t size = longer.glyphs.size();
-        if (size > n - i) continue;
-        std::size_t k = 1;
-        while (k < size && s[i + k] == longer.glyphs[k]) ++k;
-        if (k == size) {
-          reading = longer.text;
-          length = size;
-          break;
-        }
-      }
-      if (!reading) reading = index.alone[c];
-    } else if (!index.complete) {
-      std::u32string key;
-      for (length = std::min(n - i, table.longest); length >= 1; --length) {
-        key.clear();
-        for (std::size_t k = 0; k < length; ++k) key += s[i + k];
-        if ((reading = table.find(key))) break;
-      }
-      length = std::max<std::size_t>(length, 1);
+    char32_t alone = 0;
+    const Reading reading = glyphs.read_at(i, &alone);
+    reader.reserve(6 * reading.size + 16);
+    for (std::size_t k = 0; k < reading.size; ++k) give(i, reading.text[k]);
+    char32_t end = reading.text[reading.size - 1];
+    if (behind.virama_alone(reading) &&
+        glyphs.explicit_virama(i, reading.length, behind.last, behind.after_first_consonant())) {
+      give(i, kZwnj);
+      end = kZwnj;
     }
-    if (reading) {
-      reader.reserve(6 * reading->size() + 16);
-      for (const char32_t u : *reading) give(i, u);
-    } else {
-      reader.reserve(6 + 16);
-      give(i, c);
-    }
-    i += length;
+    behind.take(end, reading.size == 1);
+    i += reading.length;
   }
   reader.finish();
   reader.done();
+}
+
+// Puts a ZWNJ back after each visible virama of the glyph text `out` that
+// ends at one of `places` (ascending, in characters) where reading the text
+// would not give one: there the encoding cannot hold it, and it passes
+// through like any character without a glyph. Answers which places have one.
+std::vector<bool> keep_zwnj(std::u32string& out, const std::vector<std::size_t>& places) {
+  std::vector<bool> kept(places.size(), false);
+  std::u32string text;
+  text.reserve(out.size() + places.size());
+  Glyphs<std::u32string> glyphs(out);
+  Behind behind;
+  std::size_t next_place = 0;
+  std::size_t i = 0;
+  while (i < out.size()) {
+    char32_t alone = 0;
+    const Reading reading = glyphs.read_at(i, &alone);
+    text.append(out, i, reading.length);
+    char32_t end = reading.text[reading.size - 1];
+    const bool single = reading.size == 1;
+    i += reading.length;
+    while (next_place < places.size() && places[next_place] < i) ++next_place;
+    const bool placed = next_place < places.size() && places[next_place] == i;
+    if (behind.virama_alone(reading)) {
+      if (glyphs.explicit_virama(i - reading.length, reading.length, behind.last,
+                                 behind.after_first_consonant())) {
+        end = kZwnj;
+      } else if (placed) {
+        behind.take(end, single);
+        text.push_back(kZwnj);
+        end = kZwnj;
+        kept[next_place] = true;
+      }
+    }
+    behind.take(end, single);
+  }
+  out = std::move(text);
+  return kept;
 }
 
 }  // namespace
@@ -519,8 +647,12 @@ void render_group(const Table& table, std::u32string_view consonants, std::strin
 
 }  // namespace proshika
 
-std::string unicode_to_proshika(std::string_view text) {
-  using namespace proshika;
+namespace proshika {
+namespace {
+
+// Unicode to Proshika; `kept`, when given, receives the places (in
+// characters of `text`) of the ZWNJs passed through.
+std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
   const Table& table = proshika::table();
   std::u32string decoded;
   legacy::decode_utf8(text, decoded);
@@ -529,6 +661,9 @@ std::string unicode_to_proshika(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::u32string cluster, pre, post, marks;
+  // Where a ZWNJ after a dangling virama stood before a consonant: after
+  // which byte of the output, and its place in `s`.
+  std::vector<std::size_t> zwnj_at, zwnj_from;
   std::size_t i = 0;
   while (i < n) {
     bool reph = false;
@@ -550,6 +685,8 @@ std::string unicode_to_proshika(std::string_view text) {
     cluster.assign(1, first);
     ++i;
     bool dangling = false;
+    bool zwnj = false;  // a ZWNJ after the dangling virama, before a consonant
+    std::size_t zwnj_place = 0;
     while (i < n && s[i] == kVirama) {
       std::size_t next = i + 1;
       if (next < n && s[next] == kZwj) ++next;
@@ -560,7 +697,10 @@ std::string unicode_to_proshika(std::string_view text) {
       }
       dangling = true;
       ++i;
-      if (i < n && s[i] == kZwnj) ++i;
+      if (i < n && s[i] == kZwnj) {
+        zwnj_place = i++;
+        zwnj = i < n && is_consonant(s[i]);
+      }
       break;
     }
 
@@ -594,11 +734,61 @@ std::string unicode_to_proshika(std::string_view text) {
       render_group(table, cluster, out);
     }
     if (dangling) put(table, kVirama, out);
+    if (zwnj) {
+      zwnj_at.push_back(out.size());
+      zwnj_from.push_back(zwnj_place);
+    }
     if (reph) put_reph(table, out);
     put_all(table, std::u32string_view(post).substr(post_from), out);
     put_all(table, marks, out);
   }
+  if (!zwnj_at.empty()) {
+    // A ZWNJ the glyphs read back give needs no character of its own.
+    std::u32string glyphs;
+    std::vector<std::size_t> places;
+    std::size_t byte = 0;
+    for (const std::size_t at : zwnj_at) {
+      for (; byte < at; ++byte) {
+        if ((static_cast<unsigned char>(out[byte]) & 0xC0) != 0x80) glyphs.push_back(0);
+      }
+      places.push_back(glyphs.size());
+    }
+    glyphs.clear();
+    legacy::decode_utf8(out, glyphs);
+    const std::vector<bool> passed = keep_zwnj(glyphs, places);
+    out.clear();
+    for (const char32_t c : glyphs) legacy::append_char(out, c);
+    if (kept) {
+      // Places in `s` back to places in the text: normalize drops every
+      // nukta and writes ো and ৌ as two characters.
+      std::size_t from = 0, to = 0;
+      for (std::size_t k = 0; k < passed.size(); ++k) {
+        if (!passed[k]) continue;
+        while (from < decoded.size()) {
+          const char32_t c = decoded[from];
+          const std::size_t width = c == kNukta ? 0 : (c == U'\u09CB' || c == U'\u09CC') ? 2 : 1;
+          if (width > 0 && to + width > zwnj_from[k]) break;
+          to += width;
+          ++from;
+        }
+        kept->push_back(from);
+      }
+    }
+  }
   return out;
+}
+
+}  // namespace
+}  // namespace proshika
+
+std::string unicode_to_proshika(std::string_view text) {
+  return proshika::write_text(text, nullptr);
+}
+
+std::vector<std::size_t> proshika_passed_zwnj(std::string_view text) {
+  std::vector<std::size_t> kept;
+  proshika::write_text(text, &kept);
+  return kept;
 }
 
 std::string proshika_to_unicode(std::string_view text) {

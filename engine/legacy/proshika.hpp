@@ -6,13 +6,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnel {
 
 // Unicode Bengali to Proshika glyphs in visual order. Never fails: characters
-// the table does not know pass through; ZWNJ, ZWJ and nuktas that do not
-// combine are dropped. Ill-formed UTF-8 reads as U+FFFD.
+// the table does not know pass through; ZWJ, nuktas that do not combine and
+// ZWNJs are dropped, except a ZWNJ after a virama that the glyphs read back
+// would not give, which passes through. Ill-formed UTF-8 reads as U+FFFD.
 std::string unicode_to_proshika(std::string_view text);
+
+// The places (in characters of `text`, from 0) of the ZWNJs that
+// unicode_to_proshika(text) passes through: those after a virama that no
+// byte can hold, the encoding writing a cluster without its conjunct the
+// same way.
+std::vector<std::size_t> proshika_passed_zwnj(std::string_view text);
 
 // Proshika text back to Unicode in logical order. Never fails: characters
 // that start no glyph are copied. ড় ঢ় য় come out decomposed (letter + nukta).

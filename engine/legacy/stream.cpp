@@ -1,9 +1,11 @@
 #include "engine/legacy/stream.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/cp1252.hpp"
+#include "engine/legacy/proshika.hpp"
 #include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel::legacy {
@@ -204,6 +206,29 @@ bool ConvertStream::convert_piece(std::string_view piece, Prepared& prepared, st
     std::size_t occurrence = 0;
     for (std::size_t i = line_start; i <= index; ++i) occurrence += converted[i] == c;
     StreamError error{StreamError::Kind::Unencodable, 0, c};
+    if (!inner_ && to_ == Encoding::Proshika && c == U'\u200C') {
+      // The Proshika writer drops the ZWNJs the glyphs can hold and passes
+      // the others through: the one named is among those it passes.
+      std::size_t nth = 0;
+      for (std::size_t i = 0; i <= index; ++i) nth += converted[i] == c;
+      const std::vector<std::size_t> passed = proshika_passed_zwnj(piece);
+      if (nth >= 1 && nth <= passed.size()) {
+        const std::u32string input = utf8::decode(piece);
+        std::size_t in_line = 0, column = 0;
+        for (std::size_t i = 0; i <= passed[nth - 1] && i < input.size(); ++i) {
+          if (input[i] == U'\n') {
+            ++in_line;
+            column = 0;
+          } else {
+            ++column;
+          }
+        }
+        error.line = line_ + in_line;
+        error.column = (in_line == 0 ? column_ : 0) + column;
+        error_ = error;
+        return false;
+      }
+    }
     if (!inner_ && count_lines(piece) == count_lines(converted_)) {
       const std::u32string input = utf8::decode(piece);
       std::size_t in_line = 0, column = 0;

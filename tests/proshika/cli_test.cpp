@@ -131,6 +131,29 @@ TEST_F(Convert, ACharacterWithoutAByteFailsThatFileOnly) {
   EXPECT_FALSE(exists("out.bin"));
 }
 
+// A ZWNJ after a virama that the bytes cannot hold (দ্‌ক reads back as the
+// conjunct দ্ক) is named where it is, past the ones they hold (কোদ্‌লা,
+// ক্‌ত) and a nukta and ো that the writer rewrites; as UTF-8 characters it is
+// kept and read back.
+TEST_F(Convert, AZwnjTheBytesCannotHoldIsNamed) {
+  const std::string text = "কোদ্\u200Cলা\nয\u09BCো ক্\u200Cত দ্\u200Cক\n";
+  write("zwnj.txt", text);
+  Outcome r = run("--from unicode --to proshika zwnj.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "varnel: zwnj.txt: line 2, column 12: U+200C (\u200C) has no byte in Proshika; "
+            "nothing written\nvarnel: 0 files converted, 1 failed\n");
+  r = run("--from unicode --to proshika --legacy-utf8 zwnj.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run("--from proshika --to unicode --legacy-utf8", r.out).out, text);
+  write("held.txt", "কোদ্\u200Cলা ক্\u200Cত\n");
+  r = run("--from unicode --to proshika held.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(run("--from proshika --to unicode --legacy-bytes", r.out).out,
+            "কোদ্\u200Cলা ক্\u200Cত\n");
+}
+
 TEST_F(Convert, InPlaceReplacesEachFileThatConverts) {
   write("a.txt", kUnicode);
   write("b.txt", "ঌ\n");
@@ -193,11 +216,17 @@ TEST_F(Convert, UnreadableOrIllFormedInputFails) {
 }
 
 // Running text from the hunspell-bn words, `size` bytes or a little more.
+// Real words, without ZWNJ: Proshika bytes cannot hold every ZWNJ after a
+// virama, and these texts are about size, order and places.
 std::string bengali_text(std::size_t size) {
   const std::vector<std::string> words = varnel::testing::hunspell_bn_words();
   std::string text;
   for (std::size_t n = 1; n <= words.size() && text.size() < size; ++n) {
-    text += words[n - 1];
+    std::string word = words[n - 1];
+    for (auto at = word.find("\u200C"); at != std::string::npos; at = word.find("\u200C")) {
+      word.erase(at, 3);
+    }
+    text += word;
     text += n % 9 == 0 ? '\n' : ' ';
   }
   while (text.size() < size) text += "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।\n";

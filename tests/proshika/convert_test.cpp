@@ -66,7 +66,7 @@ const Both kForward[] = {
     {"ক ে", "4C 20 AD"},       // after white space
     {"ক্\u200C", "4C DA"},      // ZWNJ after a dangling virama is consumed
     {"ক্\u200Cত", "4C DA 61"},  // explicit hasant: no conjunct
-    {"র্\u200Cক", "6C DA 4C"},  // র্ + ZWNJ is no reph
+    {"র্\u200Cল", "6C DA 6D"},  // র্ + ZWNJ is no reph
     {"র্", "6C DA"},
     {"ক\u200Dষ", "4C 6F"},  // ZWJ outside a cluster is dropped
     {"ক্\u200Dষ", "72"},     // ZWJ inside one is not in the way
@@ -150,6 +150,38 @@ TEST(ProshikaLiteral, SameOnTheWorkedExamples) {
   for (const Both& c : kBothWays) expect_same_as_literal(c.unicode);
   for (const Both& c : kForward) expect_same_as_literal(c.unicode);
   for (const auto& [in, expected] : kBackward) expect_same_as_literal(in);
+}
+
+// A visible virama with a ZWNJ after it (no conjunct) and real conjuncts: the
+// glyphs read back give the ZWNJ where no cluster writes the visible virama
+// (before a phala letter, a pre-base sign, or where the two letters have a
+// conjunct glyph); elsewhere the ZWNJ has no byte and passes through ("|").
+const Both kExplicitVirama[] = {
+    {"কোদ্\u200Cলা", "AD 4C A1 63 DA 6D A1"},
+    {"ক্\u200Cত", "4C DA 61"},
+    {"ক্\u200Cষ", "4C DA 6F"},
+    {"দ্\u200Cকি", "63 DA A2 4C"},
+    {"দ্\u200Cক", "63 DA | 4C"},
+    {"স্ক্\u200Cত", "FA DA | 61"},     // ক is no cluster's first letter
+    {"ক্\u200Cন্ত", "4C DA | 65 B9"},  // ন starts a conjunct glyph
+    {"ক্\u200Cত্\u200Cক্\u200Cষ", "4C DA 61 DA | 4C DA 6F"},
+    {"দ্লা", "63 D3 A1"},  // conjuncts: no ZWNJ
+    {"দ্ক", "63 DA 4C"},
+    {"দ্কি", "A2 63 DA 4C"},
+    {"স্কত", "FA 61"},
+};
+
+TEST(Proshika, ExplicitViramaBothWays) {
+  for (const Both& c : kExplicitVirama) {
+    std::string hex = c.hex, expected;
+    for (std::size_t bar; (bar = hex.find('|')) != std::string::npos; hex.erase(0, bar + 1)) {
+      expected += glyphs(hex.substr(0, bar)) + "\u200C";
+    }
+    expected += glyphs(hex);
+    EXPECT_EQ(unicode_to_proshika(c.unicode), expected) << c.unicode;
+    EXPECT_EQ(proshika_to_unicode(expected), c.unicode) << c.hex;
+    expect_same_as_literal(c.unicode);
+  }
 }
 
 TEST(ProshikaLiteral, SameOnRandomMixturesOfTheAwkwardCharacters) {
@@ -246,8 +278,8 @@ TEST_F(HunspellWords, RoundTripLosesOnlyWhatTheEncodingCannotHold) {
     const std::string back = proshika_to_unicode(proshika);
     if (composed(back) == composed(word)) {
       ++same;
-    } else if (composed(back) == composed(without_joiners(word))) {
-      ++joiner;  // ZWNJ after a virama (visible hasant) has no byte
+    } else if (composed(without_joiners(back)) == composed(without_joiners(word))) {
+      ++joiner;  // a joiner the encoding drops: a ZWNJ before no consonant, a ZWJ
     } else if (proshika.find(virama_then_reph) != std::string::npos) {
       ++dangling;  // reph written after a dangling virama comes back after it
     } else if (std::any_of(
@@ -259,7 +291,8 @@ TEST_F(HunspellWords, RoundTripLosesOnlyWhatTheEncodingCannotHold) {
     }
   }
   std::printf(
-      "round trip of %zu words: %zu the same, %zu lost the ZWNJ after a virama, %zu reph after a "
+      "round trip of %zu words: %zu the same, %zu lost a joiner the encoding drops, %zu reph after "
+      "a "
       "fused vowel, %zu reph after a dangling virama\n",
       words_->size(), same, joiner, fused, dangling);
   EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " words, first: " << unexplained[0];

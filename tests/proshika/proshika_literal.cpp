@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <list>
+#include <vector>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/proshika_table.hpp"
@@ -54,12 +55,71 @@ std::u32string group(const std::u32string& c) {
   return out;
 }
 
+// Whether the visible virama reading `readings[j]`, after a consonant, is one
+// that the grouping of a cluster never writes there, so that the text had a
+// ZWNJ after it: before a pre-base sign that a consonant follows (the signs
+// of a cluster come before it), before a phala letter that is not the start
+// of a conjunct glyph (a joined one is its phala), or between a consonant
+// that starts its cluster and one it has a conjunct glyph with.
+bool explicit_virama(const std::vector<std::u32string>& readings, std::size_t j) {
+  if (j == 0 || j + 1 >= readings.size()) return false;
+  const std::u32string& before = readings[j - 1];
+  const std::u32string& next = readings[j + 1];
+  if (before.empty() || !is_consonant(before.back()) || next.empty()) return false;
+  if (next.size() == 1 && has(kPreBase, next[0])) {
+    return j + 2 < readings.size() && !readings[j + 2].empty() && is_consonant(readings[j + 2][0]);
+  }
+  const char32_t y = next[0];
+  if (!is_consonant(y) || (next.size() > 1 && next[1] == kVirama)) return false;
+  if (has(kPhala, y) && table().find(std::u32string{U'-', y})) return true;
+  const bool starts_cluster = j < 2 || readings[j - 2].empty() || readings[j - 2].back() != kVirama;
+  return before.size() == 1 && starts_cluster &&
+         table().find(std::u32string{before[0], kVirama, y});
+}
+
+// The readings of a glyph text, one per glyph string matched greedily
+// (longest first), with the length of the glyph string each came from; a ZWNJ
+// is added after a visible virama that no conjunct would have given.
+struct Reading {
+  std::u32string text;
+  std::size_t glyphs;
+};
+
+std::vector<Reading> read_glyphs(const std::u32string& in) {
+  const Reverse& r = reverse();
+  std::vector<Reading> readings;
+  std::vector<std::u32string> texts;
+  for (std::size_t i = 0; i < in.size();) {
+    bool hit = false;
+    for (std::size_t len = std::min(in.size() - i, r.longest); len >= 1; --len) {
+      if (const std::u32string* u = r.find(in.substr(i, len))) {
+        readings.push_back({*u, len});
+        i += len;
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) readings.push_back({std::u32string(1, in[i++]), 1});
+  }
+  for (const Reading& reading : readings) texts.push_back(reading.text);
+  for (std::size_t j = 0; j < readings.size(); ++j) {
+    if (texts[j] == std::u32string(1, kVirama) && explicit_virama(texts, j)) {
+      texts[j].push_back(kZwnj);
+      readings[j].text = texts[j];
+    }
+  }
+  return readings;
+}
+
 }  // namespace
 
 std::string unicode_to_proshika(std::string_view text) {
   const std::u32string t = normalize(utf8::decode(text));
   const std::size_t n = t.size();
   std::u32string out;
+  // Where a ZWNJ after a dangling virama stood before a consonant: it is
+  // written only if reading the glyphs back would not put it there.
+  std::vector<std::size_t> zwnj_at;
   std::size_t i = 0;
   while (i < n) {
     // 1. reph
@@ -83,6 +143,7 @@ std::string unicode_to_proshika(std::string_view text) {
     // 3. the cluster
     std::u32string cluster(1, t[i]);
     bool dangling = false;
+    bool zwnj = false;
     ++i;
     while (true) {
       if (i < n && t[i] == kVirama) {
@@ -95,7 +156,10 @@ std::string unicode_to_proshika(std::string_view text) {
         }
         dangling = true;
         ++i;
-        if (i < n && t[i] == kZwnj) ++i;
+        if (i < n && t[i] == kZwnj) {
+          ++i;
+          zwnj = i < n && is_consonant(t[i]);
+        }
       }
       break;
     }
@@ -123,30 +187,45 @@ std::string unicode_to_proshika(std::string_view text) {
       out += group(cluster);
     }
     if (dangling) out += bytes_or_self(U"\u09CD");
+    if (zwnj) zwnj_at.push_back(out.size());
     if (reph) out += bytes_or_self(U"reph");
     for (const char32_t c : post) out += bytes_or_self(std::u32string(1, c));
     for (const char32_t c : marks) out += bytes_or_self(std::u32string(1, c));
+  }
+  // Each ZWNJ in turn, from the first: the text before it holds the ones
+  // decided, the text after it none of the later ones. No glyph string holds
+  // white space, so the word around the place reads as in the whole text.
+  std::size_t shift = 0;
+  for (const std::size_t at : zwnj_at) {
+    const std::size_t place = at + shift;
+    const auto blank = [](char32_t c) { return c == U' ' || c == U'\n'; };
+    std::size_t from = place;
+    while (from > 0 && !blank(out[from - 1])) --from;
+    std::size_t to = place;
+    while (to < out.size() && !blank(out[to])) ++to;
+    std::size_t end = from;
+    bool read_back = false;
+    for (const Reading& reading : read_glyphs(out.substr(from, to - from))) {
+      end += reading.glyphs;
+      if (end == place) {
+        read_back = reading.text.size() == 2 && reading.text[1] == kZwnj;
+        break;
+      }
+      if (end > place) break;
+    }
+    if (!read_back) {
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(place), kZwnj);
+      ++shift;
+    }
   }
   return utf8::encode(out);
 }
 
 std::string proshika_to_unicode(std::string_view text) {
-  const Reverse& r = reverse();
   const std::u32string in = utf8::decode(text);
-  // 1. greedy match
+  // 1. greedy match, and the ZWNJ after a visible virama
   std::u32string matched;
-  for (std::size_t i = 0; i < in.size();) {
-    bool hit = false;
-    for (std::size_t len = std::min(in.size() - i, r.longest); len >= 1; --len) {
-      if (const std::u32string* u = r.find(in.substr(i, len))) {
-        matched += *u;
-        i += len;
-        hit = true;
-        break;
-      }
-    }
-    if (!hit) matched += in[i++];
-  }
+  for (const Reading& reading : read_glyphs(in)) matched += reading.text;
   // Steps 2 to 4 edit the text in place, one rewrite after another, on a
   // linked list so that long texts stay cheap to check.
   std::list<char32_t> t(matched.begin(), matched.end());
