@@ -111,7 +111,7 @@ constexpr Row kTable[] = {
     // aw for the sound of অ, as English says "law" (awnek: অনেক, kawtha: কথা).
     {"aw", "", 0.3f, C, "C"}, {"aw", "অ", 0.3f, S},
     {"o", "", 0, C}, {"o", "ো", 0.1f}, {"o", "অ", 0}, {"o", "ও", 0.2f}, {"o", "য়ো", 0.5f, V},
-    {"o", "য়", 0.5f, V}, {"o", "ৌ", 0.8f},
+    {"o", "য়", 0.5f, V}, {"o", "ৌ", 0.8f}, {"o", "আ", 1.4f, S},
     {"oo", "ূ", 0.2f}, {"oo", "ু", 0.3f}, {"oo", "উ", 0.3f}, {"oo", "ো", 0.5f}, {"oo", "ও", 0.5f},
     {"i", "ি", 0}, {"i", "ী", 0.15f}, {"i", "ই", 0}, {"i", "ঈ", 0.4f}, {"i", "য়ি", 0.5f, V},
     {"i", "য়", 0.6f, V}, {"i", "ৈ", 0.8f},
@@ -213,13 +213,18 @@ void add_doubled_consonants(std::vector<Rule>& all) {
     if (r.labels.size() != 1 || !is_consonant(r.labels[0]) || r.roman.empty()) continue;
     const char first = r.roman[0];
     if (first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u') continue;
-    const std::string doubled = std::string(1, first) + r.roman;
+    // The first letter doubled ("ssh"), and a two-letter consonant written
+    // twice as it is heard ("shsh": bishsho, বিশ্ব).
+    std::vector<std::string> doubled{std::string(1, first) + r.roman};
+    if (r.roman.size() == 2 && r.roman[1] == 'h') doubled.push_back(r.roman + r.roman);
     const std::pair<char32_t, float> phalas[] = {{0x09AF, 0.3f}, {0x09AC, 0.5f}};
-    for (const auto& [phala, extra] : phalas) {
-      std::vector<std::uint8_t> labels = r.labels;
-      labels.push_back(label_of(0x09CD));
-      labels.push_back(label_of(phala));
-      all.push_back(Rule{doubled, std::move(labels), r.cost + extra, r.context, r.next, r.before});
+    for (const std::string& roman : doubled) {
+      for (const auto& [phala, extra] : phalas) {
+        std::vector<std::uint8_t> labels = r.labels;
+        labels.push_back(label_of(0x09CD));
+        labels.push_back(label_of(phala));
+        all.push_back(Rule{roman, std::move(labels), r.cost + extra, r.context, r.next, r.before});
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // own words, in one order by score (rows/weights.hpp).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "loose/search.hpp"
 #include "rows/query.hpp"
@@ -64,7 +65,6 @@ Rows loose_rows(const Query& q) {
   double best = typed_score;
   for (const loose::Match& m : matches) {
     double s = loose_score(m.cost, m.weight, w) - history(m.word);
-    if (spelled && m.complete && m.word == q.typed) s -= w.spelled;
     // A word that leaves a key unread would drop it without a sign: it is
     // offered, never ahead of the exact conversion.
     if (m.skips_letter) s = std::max(s, typed_score + w.skipped_key);
@@ -72,8 +72,11 @@ Rows loose_rows(const Query& q) {
     rows.add(m.word, CandidateSource::DictionaryWord, s, m.complete);
   }
   // The exact conversion: as good as its own match when it is a known word,
-  // else a fixed score that a close, common word beats.
-  rows.add(q.typed, CandidateSource::Typed, typed_score - history(std::string(q.typed)), true);
+  // else a fixed score that a close, common word beats; first whenever the
+  // keys use the scheme's capitals.
+  const double exact_score =
+      spelled ? std::numeric_limits<double>::lowest() : typed_score - history(std::string(q.typed));
+  rows.add(q.typed, CandidateSource::Typed, exact_score, true);
   // Readings of the keys spelled as Bengali words are: ahead of the exact
   // conversion when the spelling model finds them likelier. One or two keys
   // are the start of a word more often than a word of their own.

@@ -7,13 +7,11 @@
 namespace varnel::rank {
 
 struct Weights {
-  double frequency = 0.07;     // score per unit of ln(frequency)
-  double typed = 1.0;          // the score of the exact conversion when it is no known word,
-  double typed_per_key = 0.1;  // plus this for each key: long words gather more cost
-  double learned = 0.8;        // per unit of ln(1 + times the user committed the word)
-  double pair = 2.0;           // per unit of ln(1 + times it followed the previous word)
-  double spelled = 1.5;        // taken off the exact conversion, when a known word, if the keys
-                               // use the scheme's capitals (O, T, S, ...)
+  double frequency = 0.07;            // score per unit of ln(frequency)
+  double typed = 1.0;                 // the score of the exact conversion when it is no known word,
+  double typed_per_key = 0.1;         // plus this for each key: long words gather more cost
+  double learned = 0.8;               // per unit of ln(1 + times the user committed the word)
+  double pair = 2.0;                  // per unit of ln(1 + times it followed the previous word)
   double autocorrection_lead = 0.01;  // the autocorrection scores this below the best whole word
   double user_word = 0.5;             // a user word scores this above the unknown exact conversion
   double spelling = 1.0;              // per unit of spelling cost a reading of the keys is from the

@@ -31,7 +31,7 @@ const Index& words() {
       {"হাত", 20000},     {"হ্যাট", 300},     {"স্টাইল", 2000},  {"ইনকাম", 300},
       {"ফ্যাক্ট", 300},     {"সিজন", 500},     {"চেয়ার", 2000},  {"চার", 9000},
       {"বোট", 500},       {"বাত", 2000},     {"বাইক", 2000},   {"বইকে", 1000},
-      {"বড়", 20000},      {"ব্রো", 2000},
+      {"বড়", 20000},      {"ব্রো", 2000},     {"বিশ্ব", 9000},   {"আন্তর্জাতিক", 6000},
   });
   return index;
 }
@@ -56,27 +56,29 @@ struct Case {
 
 // One or two real chat spellings for each way people leave the phonetic scheme.
 const Case kCases[] = {
-    {"nirananda", "নিরানন্দ", true},    // "a" for the inherent vowel
-    {"ghat", "ঘাট", false},            // t for ট
-    {"nodi", "নদী", true},             // i for ী
-    {"somoy", "সময়", true},            // o for the inherent vowel, y for য়
-    {"shohor", "শহর", true},           // sh for শ
-    {"manusher", "মানুষের", true},      // sh for ষ
-    {"dokani", "দোকানি", true},        // o for ো
-    {"chale", "চালে", false},          // ch, a for া
-    {"chole", "চলে", true},            //
-    {"taal", "তাল", true},             // aa
-    {"boltey", "বলতে", true},          // final ey
-    {"kormo", "কর্ম", true},            // the reph from plain r
-    {"bhalobashi", "ভালোবাসি", true},  // sh for স
-    {"valobasa", "ভালবাসা", true},     // v for ভ
-    {"hoe", "হয়ে", true},              // য় left out
-    {"shotto", "সত্য", true},           // a doubled letter for the ya-phala
-    {"shikkhok", "শিক্ষক", true},       // kkh
-    {"porikkha", "পরীক্ষা", true},      //
-    {"kapor", "কাপড়", false},          // r for ড়
-    {"boro", "বড়", true},              // a vowel read as the inherent one takes no hasanta after it
-    {"boat", "বোট", true},             // ... nor a vowel sign
+    {"nirananda", "নিরানন্দ", true},     // "a" for the inherent vowel
+    {"ghat", "ঘাট", false},             // t for ট
+    {"nodi", "নদী", true},              // i for ী
+    {"somoy", "সময়", true},             // o for the inherent vowel, y for য়
+    {"shohor", "শহর", true},            // sh for শ
+    {"manusher", "মানুষের", true},       // sh for ষ
+    {"dokani", "দোকানি", true},         // o for ো
+    {"chale", "চালে", false},           // ch, a for া
+    {"chole", "চলে", true},             //
+    {"taal", "তাল", true},              // aa
+    {"boltey", "বলতে", true},           // final ey
+    {"kormo", "কর্ম", true},             // the reph from plain r
+    {"bhalobashi", "ভালোবাসি", true},   // sh for স
+    {"valobasa", "ভালবাসা", true},      // v for ভ
+    {"hoe", "হয়ে", true},               // য় left out
+    {"shotto", "সত্য", true},            // a doubled letter for the ya-phala
+    {"bishsho", "বিশ্ব", true},          // a two-letter consonant written twice for the ba-phala
+    {"ontorjatik", "আন্তর্জাতিক", true},  // o for আ at the start: অ and আ are heard alike
+    {"shikkhok", "শিক্ষক", true},        // kkh
+    {"porikkha", "পরীক্ষা", true},       //
+    {"kapor", "কাপড়", false},           // r for ড়
+    {"boro", "বড়", true},            // a vowel read as the inherent one takes no hasanta after it
+    {"boat", "বোট", true},           // ... nor a vowel sign
     {"bike", "বাইক", true},          // ... and ই inside a word seldom follows a consonant letter
     {"station", "স্টেশন", true},      // English spelling of a loanword
     {"account", "অ্যাকাউন্ট", false},  //

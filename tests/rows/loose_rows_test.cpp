@@ -91,5 +91,15 @@ TEST(LooseRows, LongerWordsTakeRowsBesideTheWholeWords) {
   EXPECT_EQ(texts(rows_for("bangl", "বাংল", 1)).front(), "বাংল");
 }
 
+TEST(LooseRows, CapitalsKeepTheExactConversionFirst) {
+  // "shiksha" spells শিক্ষা, but the capital A is the scheme's own key for
+  // আ: whoever types it means the exact spelling, known word or not.
+  const Rows rows = rows_for("shikshA", "শিক্ষআ");
+  ASSERT_FALSE(rows.list.empty());
+  EXPECT_EQ(rows.list[rows.selected].text, "শিক্ষআ");
+  EXPECT_TRUE(has(texts(rows), "শিক্ষা"));
+  EXPECT_EQ(rows_for("shiksha", "শিকশা").list.front().text, "শিক্ষা");
+}
+
 }  // namespace
 }  // namespace varnel::rank
