@@ -506,15 +506,17 @@ int cannot_read(std::string_view table, const std::string& why) {
   return 1;
 }
 
-// Says how many rows of `list` were left out as no entry (exit status 1), or
+// Says how many rows of `table` were left out as no entry (exit status 1), or
 // gives 0 when none was.
-int unreadable(List list, std::int64_t rows) {
+int unreadable(std::string_view table, std::int64_t rows) {
   if (rows == 0) return 0;
-  error(std::to_string(rows) + " rows of " + std::string(list.table()) +
+  error(std::to_string(rows) + " rows of " + std::string(table) +
         " were left out: their key or value is not text an entry can hold (not UTF-8, or with "
         "a NUL byte)");
   return 1;
 }
+
+int unreadable(List list, std::int64_t rows) { return unreadable(list.table(), rows); }
 
 // Prints a failed change and gives the exit status 1.
 int failed(const std::string& what, const Status& status) {
@@ -645,12 +647,13 @@ void add_user(CLI::App& app, int& exit_code) {
 
   user_command(*user, options, exit_code, "learned", "Print the learned words, most used first",
                false, false, [](UserData& u, List, const UserOptions&) {
-                 const auto words = u.read_learned();
+                 std::int64_t left_out = 0;
+                 const auto words = u.read_learned(&left_out);
                  if (!words) return cannot_read("learned", words.error());
                  std::string out;
                  for (const auto& word : *words) out += word + "\n";
                  print(out);
-                 return 0;
+                 return unreadable("learned", left_out);
                });
   user_command(*user, options, exit_code, "forget-learned",
                "Forget every learned word and word pair", false, true,
@@ -680,12 +683,13 @@ void add_user(CLI::App& app, int& exit_code) {
   auto* next = user_command(*user, options, exit_code, "next",
                             "Print the words recorded after WORD, most used first", false, false,
                             [](UserData& u, List, const UserOptions& o) {
-                              const auto words = u.read_next_words(o.key, 10);
+                              std::int64_t left_out = 0;
+                              const auto words = u.read_next_words(o.key, 10, &left_out);
                               if (!words) return cannot_read("pairs", words.error());
                               std::string out;
                               for (const auto& word : *words) out += word + "\n";
                               print(out);
-                              return 0;
+                              return unreadable("pairs", left_out);
                             });
   next->add_option("word", options->key, "Previous word")->required();
 }

@@ -147,9 +147,11 @@ class UserData {
   Result<std::optional<std::string>> read_value(List list, std::string_view key) const;
   Result<Entries> read_all(List list) const;
   Result<std::int64_t> read_count(List list) const;
-  Result<std::vector<std::string>> read_learned() const;
-  Result<std::vector<std::string>> read_next_words(std::string_view previous,
-                                                   std::int64_t limit) const;
+  // The words leave out rows that are not text a word can be (not UTF-8, or
+  // with a NUL), counted in `unreadable` when it is given.
+  Result<std::vector<std::string>> read_learned(std::int64_t* unreadable = nullptr) const;
+  Result<std::vector<std::string>> read_next_words(std::string_view previous, std::int64_t limit,
+                                                   std::int64_t* unreadable = nullptr) const;
 
   // The list as text, one entry a line after a header line; line feeds in
   // values are written as spaces, rows no entry can be made of are left out

@@ -80,23 +80,32 @@ Result<std::int64_t> checked_count(sqlite::Database& db, std::string_view sql) {
 
 // The first column of every row of `query`; SQLite's message when the rows
 // cannot all be read.
-Result<std::vector<std::string>> words_of(sqlite::Database& db, sqlite::Query& query) {
-  std::vector<std::string> words;
-  if (!query) return fail(db.error_text());
-  int rc;
-  while ((rc = query.step()) == SQLITE_ROW) {
-    if (const auto word = query.text(0)) words.emplace_back(*word);
-  }
-  if (rc != SQLITE_DONE) return fail(db.error_text());
-  return words;
-}
-
 // Column `index` when it is text an entry can hold: valid UTF-8 without a
 // NUL (which would end the line for most readers of a list).
 std::optional<std::string_view> readable_text(const sqlite::Query& query, int index) {
   const auto text = query.text(index);
   if (!text || text->find('\0') != std::string_view::npos) return std::nullopt;
   return text;
+}
+
+// The words of column 0, the rows that are not such text left out and counted
+// in `unreadable` when it is given.
+Result<std::vector<std::string>> words_of(sqlite::Database& db, sqlite::Query& query,
+                                          std::int64_t* unreadable) {
+  std::vector<std::string> words;
+  if (!query) return fail(db.error_text());
+  std::int64_t left_out = 0;
+  int rc;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    if (const auto word = readable_text(query, 0)) {
+      words.emplace_back(*word);
+    } else {
+      ++left_out;
+    }
+  }
+  if (rc != SQLITE_DONE) return fail(db.error_text());
+  if (unreadable) *unreadable = left_out;
+  return words;
 }
 
 // Rolls back the transaction after `error` and gives that error (ROLLBACK
@@ -215,9 +224,9 @@ Status UserData::clear(List list) {
   return run(db_, list_statement(kClear, list));
 }
 
-Result<std::vector<std::string>> UserData::read_learned() const {
+Result<std::vector<std::string>> UserData::read_learned(std::int64_t* unreadable) const {
   sqlite::Query query(db_, kLearned);
-  return words_of(db_, query);
+  return words_of(db_, query, unreadable);
 }
 
 std::vector<std::string> UserData::learned() const {
@@ -246,10 +255,11 @@ bool UserData::learn_pair(std::string_view previous, std::string_view next) {
 }
 
 Result<std::vector<std::string>> UserData::read_next_words(std::string_view previous,
-                                                           std::int64_t limit) const {
+                                                           std::int64_t limit,
+                                                           std::int64_t* unreadable) const {
   sqlite::Query query(db_, kNextWords);
   if (!query.bind(1, previous) || !query.bind(2, limit)) return fail(db_.error_text());
-  return words_of(db_, query);
+  return words_of(db_, query, unreadable);
 }
 
 std::vector<std::string> UserData::next_words(std::string_view previous, std::int64_t limit) const {

@@ -187,6 +187,24 @@ expect "add to a damaged store" 1 "the user store is damaged" "$varnel" user --d
 expect "check a damaged store" 1 "damaged" "$varnel" user --db "$dmg" check
 expect "check a sound store" 0 "" "$varnel" user --db "$db" check
 
+# Stored words that are not text (not UTF-8, or with a NUL) are left out and
+# counted, the others printed.
+hostile="$work/hostile.sqlite"
+"$varnel" user --db "$hostile" learn "আমি" && "$varnel" user --db "$hostile" learn "তুমি" &&
+  "$varnel" user --db "$hostile" learn "আমি" || fail "learn in a new store"
+python3 -c '
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute("INSERT INTO learned VALUES (CAST(X\x27FF41\x27 AS TEXT), 9, 0), (\x27a\x27 || char(0) || \x27b\x27, 8, 0)")
+c.execute("INSERT INTO pairs VALUES (\x27আমি\x27, CAST(X\x27FF\x27 AS TEXT), 9, 0), (\x27আমি\x27, \x27তুমি\x27, 1, 0)")
+c.commit()' "$hostile"
+expect "learned with rows that are not text" 1 "2 rows of learned were left out" \
+  "$varnel" user --db "$hostile" learned
+[ "$(cat "$work/out")" == $'আমি\nতুমি' ] && pass || fail "learned printed [$(cat "$work/out")]"
+expect "next with rows that are not text" 1 "1 rows of pairs were left out" \
+  "$varnel" user --db "$hostile" next "আমি"
+[ "$(cat "$work/out")" == "তুমি" ] && pass || fail "next printed [$(cat "$work/out")]"
+
 # Another program's user.db in the folder stays where and as it is; the
 # store is made beside it.
 mkdir "$work/other"

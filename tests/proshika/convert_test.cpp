@@ -265,6 +265,15 @@ std::string without_joiners(std::string text) {
   return text;
 }
 
+std::size_t zwnj_count(std::string_view text) {
+  std::size_t n = 0;
+  for (auto at = text.find("\u200C"); at != std::string_view::npos;
+       at = text.find("\u200C", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 // Every word that does not come back is lost for a reason the encoding or
 // the table has; anything else is a fault of the converter.
 TEST_F(HunspellWords, RoundTripLosesOnlyWhatTheEncodingCannotHold) {
@@ -278,7 +287,8 @@ TEST_F(HunspellWords, RoundTripLosesOnlyWhatTheEncodingCannotHold) {
     const std::string back = proshika_to_unicode(proshika);
     if (composed(back) == composed(word)) {
       ++same;
-    } else if (composed(without_joiners(back)) == composed(without_joiners(word))) {
+    } else if (zwnj_count(back) <= zwnj_count(word) &&
+               composed(without_joiners(back)) == composed(without_joiners(word))) {
       ++joiner;  // a joiner the encoding drops: a ZWNJ before no consonant, a ZWJ
     } else if (proshika.find(virama_then_reph) != std::string::npos) {
       ++dangling;  // reph written after a dangling virama comes back after it

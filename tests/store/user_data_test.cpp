@@ -331,6 +331,21 @@ TEST(UserOpen, HostileValuesAreBoundedOrLeftOutAndCounted) {
   ASSERT_TRUE(text.ok()) << text.error();
   EXPECT_EQ(text->unreadable, 3);
   EXPECT_TRUE(text->text.ends_with("\nok\tfine\n")) << text->text;
+
+  // Learned words and next words the same way.
+  sql(path,
+      "INSERT INTO learned VALUES (CAST(X'FF41' AS TEXT), 7, 0), ('এ' || char(0) || 'ক', 6, 0),"
+      " (X'6B6579', 5, 0);"
+      "INSERT INTO pairs VALUES ('আমি', CAST(X'FF' AS TEXT), 9, 0), ('আমি', X'6B', 8, 0);");
+  std::int64_t left_out = -1;
+  const auto learned = user->read_learned(&left_out);
+  ASSERT_TRUE(learned.ok()) << learned.error();
+  EXPECT_EQ(*learned, (std::vector<std::string>{"তুমি", "ওরা", "আমি", "সে"}));
+  EXPECT_EQ(left_out, 3);
+  const auto next = user->read_next_words("আমি", 10, &left_out);
+  ASSERT_TRUE(next.ok()) << next.error();
+  EXPECT_EQ(*next, std::vector<std::string>{"তুমি"});
+  EXPECT_EQ(left_out, 2);
 }
 
 }  // namespace
