@@ -168,6 +168,27 @@ bool ConvertStream::pass_on_failure() {
   return false;
 }
 
+namespace {
+
+// Proshika glyph text: the virama glyph (byte 0xDA), then a ZWNJ.
+void drop_zwnj_after_virama(std::string& glyphs) {
+  constexpr std::string_view kPair = "\u00DA\u200C";
+  constexpr std::size_t kVirama = 2;  // bytes of U+00DA
+  std::size_t at = glyphs.find(kPair);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(glyphs.size());
+  std::size_t from = 0;
+  for (; at != std::string::npos; at = glyphs.find(kPair, from)) {
+    out.append(glyphs, from, at + kVirama - from);
+    from = at + kPair.size();
+  }
+  out.append(glyphs, from);
+  glyphs = std::move(out);
+}
+
+}  // namespace
+
 ConvertStream::Prepared ConvertStream::prepare(std::string_view piece) const {
   Prepared p;
   p.converted = bytes_in() ? convert_bytes(piece, from_, to_) : convert(piece, from_, to_);
@@ -175,6 +196,10 @@ ConvertStream::Prepared ConvertStream::prepare(std::string_view piece) const {
   // which no Windows-1252 byte has. Written as bytes it becomes 0xAC (¬), the
   // byte of the other ল-phala glyph: read back, both are the same ্ল.
   if (!then_ && bytes_out()) {
+    // A ZWNJ the Proshika writer passes after a virama (one a byte cannot
+    // hold apart from a conjunct) is left out of the bytes, as the encoding
+    // always did: the text converts, the virama reads back as a conjunct.
+    if (to_ == Encoding::Proshika) drop_zwnj_after_virama(p.converted);
     p.encoded = to_ == Encoding::Bijoy ? cp1252_encode(p.converted, U'\u2212', 0xAC)
                                        : cp1252_encode(p.converted);
   }
@@ -206,29 +231,6 @@ bool ConvertStream::convert_piece(std::string_view piece, Prepared& prepared, st
     std::size_t occurrence = 0;
     for (std::size_t i = line_start; i <= index; ++i) occurrence += converted[i] == c;
     StreamError error{StreamError::Kind::Unencodable, 0, c};
-    if (!inner_ && to_ == Encoding::Proshika && c == U'\u200C') {
-      // The Proshika writer drops the ZWNJs the glyphs can hold and passes
-      // the others through: the one named is among those it passes.
-      std::size_t nth = 0;
-      for (std::size_t i = 0; i <= index; ++i) nth += converted[i] == c;
-      const std::vector<std::size_t> passed = proshika_passed_zwnj(piece);
-      if (nth >= 1 && nth <= passed.size()) {
-        const std::u32string input = utf8::decode(piece);
-        std::size_t in_line = 0, column = 0;
-        for (std::size_t i = 0; i <= passed[nth - 1] && i < input.size(); ++i) {
-          if (input[i] == U'\n') {
-            ++in_line;
-            column = 0;
-          } else {
-            ++column;
-          }
-        }
-        error.line = line_ + in_line;
-        error.column = (in_line == 0 ? column_ : 0) + column;
-        error_ = error;
-        return false;
-      }
-    }
     if (!inner_ && count_lines(piece) == count_lines(converted_)) {
       const std::u32string input = utf8::decode(piece);
       std::size_t in_line = 0, column = 0;

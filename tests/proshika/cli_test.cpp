@@ -131,27 +131,20 @@ TEST_F(Convert, ACharacterWithoutAByteFailsThatFileOnly) {
   EXPECT_FALSE(exists("out.bin"));
 }
 
-// A ZWNJ after a virama that the bytes cannot hold (দ্‌ক reads back as the
-// conjunct দ্ক) is named where it is, past the ones they hold (কোদ্‌লা,
-// ক্‌ত) and a nukta and ো that the writer rewrites; as UTF-8 characters it is
-// kept and read back.
-TEST_F(Convert, AZwnjTheBytesCannotHoldIsNamed) {
+// A ZWNJ after a virama that the bytes cannot hold (দ্‌ক: its bytes would be
+// those of the conjunct দ্ক) is left out of the bytes, and the text converts;
+// the ones they hold (কোদ্‌লা, ক্‌ত) come back, and as UTF-8 characters every
+// one is kept and read back.
+TEST_F(Convert, AZwnjTheBytesCannotHoldIsLeftOut) {
   const std::string text = "কোদ্\u200Cলা\nয\u09BCো ক্\u200Cত দ্\u200Cক\n";
   write("zwnj.txt", text);
   Outcome r = run("--from unicode --to proshika zwnj.txt");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "varnel: zwnj.txt: line 2, column 12: U+200C (\u200C) has no byte in Proshika; "
-            "nothing written\nvarnel: 0 files converted, 1 failed\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(run("--from proshika --to unicode --legacy-bytes", r.out).out,
+            "কোদ্\u200Cলা\nয\u09BCো ক্\u200Cত দ্ক\n");
   r = run("--from unicode --to proshika --legacy-utf8 zwnj.txt");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(run("--from proshika --to unicode --legacy-utf8", r.out).out, text);
-  write("held.txt", "কোদ্\u200Cলা ক্\u200Cত\n");
-  r = run("--from unicode --to proshika held.txt");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(run("--from proshika --to unicode --legacy-bytes", r.out).out,
-            "কোদ্\u200Cলা ক্\u200Cত\n");
 }
 
 TEST_F(Convert, InPlaceReplacesEachFileThatConverts) {
