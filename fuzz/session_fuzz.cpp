@@ -311,7 +311,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(out.commit == commit && shown_text == preedit);
 
     const int rows = varnel_session_row_count(handle);
-    require(rows >= 0 && rows <= 5);
+    // Five rows of whole words; in loose typing up to three longer words too.
+    require(rows >= 0 && rows <= 8);
     std::set<std::string> distinct;
     const auto expected = mirror.candidates();
     require(expected.size() == static_cast<size_t>(rows));
