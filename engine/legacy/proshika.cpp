@@ -572,9 +572,8 @@ void read_text(const Text& s, std::string& out) {
 // Puts a ZWNJ back after each visible virama of the glyph text `out` that
 // ends at one of `places` (ascending, in characters) where reading the text
 // would not give one: there the encoding cannot hold it, and it passes
-// through like any character without a glyph. Answers which places have one.
-std::vector<bool> keep_zwnj(std::u32string& out, const std::vector<std::size_t>& places) {
-  std::vector<bool> kept(places.size(), false);
+// through like any character without a glyph.
+void keep_zwnj(std::u32string& out, const std::vector<std::size_t>& places) {
   std::u32string text;
   text.reserve(out.size() + places.size());
   Glyphs<std::u32string> glyphs(out);
@@ -598,13 +597,11 @@ std::vector<bool> keep_zwnj(std::u32string& out, const std::vector<std::size_t>&
         behind.take(end, single);
         text.push_back(kZwnj);
         end = kZwnj;
-        kept[next_place] = true;
       }
     }
     behind.take(end, single);
   }
   out = std::move(text);
-  return kept;
 }
 
 }  // namespace
@@ -650,9 +647,8 @@ void render_group(const Table& table, std::u32string_view consonants, std::strin
 namespace proshika {
 namespace {
 
-// Unicode to Proshika; `kept`, when given, receives the places (in
-// characters of `text`) of the ZWNJs passed through.
-std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
+// Unicode to Proshika.
+std::string write_text(std::string_view text) {
   const Table& table = proshika::table();
   std::u32string decoded;
   legacy::decode_utf8(text, decoded);
@@ -662,8 +658,8 @@ std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
   out.reserve(text.size());
   std::u32string cluster, pre, post, marks;
   // Where a ZWNJ after a dangling virama stood before a consonant: after
-  // which byte of the output, and its place in `s`.
-  std::vector<std::size_t> zwnj_at, zwnj_from;
+  // which byte of the output.
+  std::vector<std::size_t> zwnj_at;
   std::size_t i = 0;
   while (i < n) {
     bool reph = false;
@@ -686,7 +682,6 @@ std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
     ++i;
     bool dangling = false;
     bool zwnj = false;  // a ZWNJ after the dangling virama, before a consonant
-    std::size_t zwnj_place = 0;
     while (i < n && s[i] == kVirama) {
       std::size_t next = i + 1;
       if (next < n && s[next] == kZwj) ++next;
@@ -698,7 +693,7 @@ std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
       dangling = true;
       ++i;
       if (i < n && s[i] == kZwnj) {
-        zwnj_place = i++;
+        ++i;
         zwnj = i < n && is_consonant(s[i]);
       }
       break;
@@ -734,10 +729,7 @@ std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
       render_group(table, cluster, out);
     }
     if (dangling) put(table, kVirama, out);
-    if (zwnj) {
-      zwnj_at.push_back(out.size());
-      zwnj_from.push_back(zwnj_place);
-    }
+    if (zwnj) zwnj_at.push_back(out.size());
     if (reph) put_reph(table, out);
     put_all(table, std::u32string_view(post).substr(post_from), out);
     put_all(table, marks, out);
@@ -755,25 +747,9 @@ std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
     }
     glyphs.clear();
     legacy::decode_utf8(out, glyphs);
-    const std::vector<bool> passed = keep_zwnj(glyphs, places);
+    keep_zwnj(glyphs, places);
     out.clear();
     for (const char32_t c : glyphs) legacy::append_char(out, c);
-    if (kept) {
-      // Places in `s` back to places in the text: normalize drops every
-      // nukta and writes ো and ৌ as two characters.
-      std::size_t from = 0, to = 0;
-      for (std::size_t k = 0; k < passed.size(); ++k) {
-        if (!passed[k]) continue;
-        while (from < decoded.size()) {
-          const char32_t c = decoded[from];
-          const std::size_t width = c == kNukta ? 0 : (c == U'\u09CB' || c == U'\u09CC') ? 2 : 1;
-          if (width > 0 && to + width > zwnj_from[k]) break;
-          to += width;
-          ++from;
-        }
-        kept->push_back(from);
-      }
-    }
   }
   return out;
 }
@@ -781,15 +757,7 @@ std::string write_text(std::string_view text, std::vector<std::size_t>* kept) {
 }  // namespace
 }  // namespace proshika
 
-std::string unicode_to_proshika(std::string_view text) {
-  return proshika::write_text(text, nullptr);
-}
-
-std::vector<std::size_t> proshika_passed_zwnj(std::string_view text) {
-  std::vector<std::size_t> kept;
-  proshika::write_text(text, &kept);
-  return kept;
-}
+std::string unicode_to_proshika(std::string_view text) { return proshika::write_text(text); }
 
 std::string proshika_to_unicode(std::string_view text) {
   std::u32string s;

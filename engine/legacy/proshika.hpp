@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace varnel {
 
@@ -15,12 +14,6 @@ namespace varnel {
 // ZWNJs are dropped, except a ZWNJ after a virama that the glyphs read back
 // would not give, which passes through. Ill-formed UTF-8 reads as U+FFFD.
 std::string unicode_to_proshika(std::string_view text);
-
-// The places (in characters of `text`, from 0) of the ZWNJs that
-// unicode_to_proshika(text) passes through: those after a virama that no
-// byte can hold, the encoding writing a cluster without its conjunct the
-// same way.
-std::vector<std::size_t> proshika_passed_zwnj(std::string_view text);
 
 // Proshika text back to Unicode in logical order. Never fails: characters
 // that start no glyph are copied. ড় ঢ় য় come out decomposed (letter + nukta).

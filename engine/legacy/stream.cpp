@@ -1,11 +1,9 @@
 #include "engine/legacy/stream.hpp"
 
 #include <algorithm>
-#include <vector>
 
 #include "common/utf8.hpp"
 #include "engine/legacy/cp1252.hpp"
-#include "engine/legacy/proshika.hpp"
 #include "engine/legacy/utf8_fast.hpp"
 
 namespace varnel::legacy {
