@@ -264,9 +264,7 @@ std::size_t common_start(std::string_view a, std::string_view b) {
   std::size_t n = 0;
   const std::size_t most = std::min(a.size(), b.size());
   while (n < most && a[n] == b[n]) ++n;
-  if (n == a.size() && n == b.size()) return n;
-  while (n > 0 && (static_cast<unsigned char>(a[n]) & 0xC0) == 0x80) --n;
-  return n;
+  return n < a.size() ? utf8::char_start(a, n) : n;
 }
 
 }  // namespace
