@@ -118,18 +118,51 @@ Index Index::build(std::vector<std::pair<std::string, std::int64_t>> words) {
   return index;
 }
 
+namespace {
+
+#ifdef MAP_POPULATE
+// Megabytes of fresh memory, all written at once. Fresh pages cost far more
+// than the copy into them (each is faulted in, and on a virtual machine
+// backed by the host too): in whole huge pages where the system has them (a
+// few faults instead of a thousand), else in one call that maps the small
+// pages in. `bytes` is a whole number of huge pages; null when the system
+// gives nothing.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+unsigned char* map_fresh(std::size_t bytes) {
+  void* at =
+      mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return nullptr;
+  // The whole huge pages inside: the pages before and after are given back.
+  const auto start = reinterpret_cast<std::uintptr_t>(at);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) munmap(at, aligned - start);
+  const std::uintptr_t end = aligned + bytes;
+  if (start + bytes + kHugePage > end) {
+    munmap(reinterpret_cast<void*>(end), start + bytes + kHugePage - end);
+  }
+  auto* mapped = reinterpret_cast<unsigned char*>(aligned);
+#ifdef MADV_HUGEPAGE
+  (void)madvise(mapped, bytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  // Mapped in at once; an older kernel faults them in as they are written.
+  (void)madvise(mapped, bytes, MADV_POPULATE_WRITE);
+#endif
+  return mapped;
+}
+#endif
+
+}  // namespace
+
 Index Index::with_nodes(std::uint32_t count) {
   Index index;
   const std::size_t bytes = std::size_t{count} * kNodeBytes + 4;
 #ifdef MAP_POPULATE
-  // Megabytes of fresh pages, all written at once: one call maps them in,
-  // rather than one page fault each as the read and the check reach them.
   if (bytes >= (std::size_t{1} << 20)) {
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped != MAP_FAILED) {
-      index.storage_ = std::unique_ptr<unsigned char[], Release>(
-          static_cast<unsigned char*>(mapped), Release{bytes});
+    // Rounded up to whole huge pages: a part of one is made of small pages.
+    const std::size_t mapped_bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    if (unsigned char* mapped = map_fresh(mapped_bytes)) {
+      index.storage_ = std::unique_ptr<unsigned char[], Release>(mapped, Release{mapped_bytes});
     }
   }
 #endif
