@@ -42,14 +42,6 @@ std::uint64_t low_labels(std::uint64_t key, int n) {
   return n >= 8 ? key : key & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
-template <class T>
-const T* find(const std::vector<std::uint64_t>& keys, const std::vector<T>& values,
-              std::uint64_t key) {
-  const auto it = std::lower_bound(keys.begin(), keys.end(), key);
-  if (it == keys.end() || *it != key) return nullptr;
-  return &values[static_cast<std::size_t>(it - keys.begin())];
-}
-
 // How much a word counts: common words more, but not by their raw count,
 // which would leave the model to a few hundred function words.
 double weight_of(std::int64_t count) {
@@ -122,14 +114,14 @@ Model Model::build(const std::vector<std::pair<std::string, std::int64_t>>& word
     }
     probability[key] = (c + h.types * lower) / (h.total + h.types);
   }
-  Model model;
+  std::vector<std::uint64_t> kept;
   for (const std::uint64_t key : keys) {
     if (length_of(key) >= 3 && counts[key] < options.min_count) continue;
-    model.keys_.push_back(key);
+    kept.push_back(key);
   }
-  std::sort(model.keys_.begin(), model.keys_.end());
+  std::sort(kept.begin(), kept.end());
   std::vector<std::uint64_t> kept_contexts;
-  for (const std::uint64_t key : model.keys_) {
+  for (const std::uint64_t key : kept) {
     const std::uint64_t history = key >> 8;
     if (history != 0 && (kept_contexts.empty() || kept_contexts.back() != history)) {
       kept_contexts.push_back(history);
@@ -137,15 +129,17 @@ Model Model::build(const std::vector<std::pair<std::string, std::int64_t>>& word
   }
   std::sort(kept_contexts.begin(), kept_contexts.end());
   kept_contexts.erase(std::unique(kept_contexts.begin(), kept_contexts.end()), kept_contexts.end());
-  model.costs_.reserve(model.keys_.size());
-  for (const std::uint64_t key : model.keys_) {
-    model.costs_.push_back(quantized(-std::log(probability[key])));
-  }
+  std::vector<std::uint16_t> costs;
+  costs.reserve(kept.size());
+  for (const std::uint64_t key : kept) costs.push_back(quantized(-std::log(probability[key])));
+  std::vector<std::uint16_t> backoffs;
   for (const std::uint64_t history : kept_contexts) {
     const Context& h = contexts[history];
-    model.contexts_.push_back(history);
-    model.backoffs_.push_back(quantized(-std::log(h.types / (h.total + h.types))));
+    backoffs.push_back(quantized(-std::log(h.types / (h.total + h.types))));
   }
+  Model model;
+  model.ngrams_.fill(kept, costs);
+  model.contexts_.fill(kept_contexts, backoffs);
   return model;
 }
 
@@ -167,34 +161,75 @@ float Model::cost(History history, std::uint8_t label) const {
   for (int k = std::min(have, kOrder - 1); k >= 0; --k) {
     const std::uint64_t context = low_labels(history, k);
     // Every kept n-gram's context is kept: an unknown context has none.
-    const std::uint16_t* backoff = nullptr;
+    int backoff = -1;
     if (k > 0) {
-      backoff = find(contexts_, backoffs_, context);
-      if (!backoff) continue;
+      backoff = contexts_.find(context);
+      if (backoff < 0) continue;
     }
-    if (const std::uint16_t* c = find(keys_, costs_, context << 8 | label)) {
-      found = static_cast<float>(*c / kScale);
+    if (const int c = ngrams_.find(context << 8 | label); c >= 0) {
+      found = static_cast<float>(static_cast<std::uint16_t>(c) / kScale);
       break;
     }
-    if (backoff) total += static_cast<float>(*backoff / kScale);
+    if (backoff >= 0) total += static_cast<float>(static_cast<std::uint16_t>(backoff) / kScale);
   }
   slot = Cached{this, whole, total + found};
   return slot.cost;
+}
+
+void Model::Table::fill(const std::vector<std::uint64_t>& keys,
+                        const std::vector<std::uint16_t>& costs) {
+  // At most two thirds full: a key is found in a probe or two, mostly in
+  // the same cache line.
+  std::size_t size = 2;
+  while (size * 2 < keys.size() * 3) size *= 2;
+  slots_.assign(size, 0);
+  mask_ = size - 1;
+  shift_ = 64 - std::countr_zero(size);
+  size_ = keys.size();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::uint64_t key = keys[k] & kKeyBits;
+    if (key == 0) continue;  // looked up by no label
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift_;
+    while (slots_[i] != 0 && (slots_[i] & kKeyBits) != key) i = (i + 1) & mask_;
+    slots_[i] = key | std::uint64_t{costs[k]} << 48;
+  }
+}
+
+void Model::Table::sorted(std::vector<std::uint64_t>& keys,
+                          std::vector<std::uint16_t>& costs) const {
+  std::vector<std::uint64_t> slots;
+  for (const std::uint64_t slot : slots_) {
+    if (slot != 0) slots.push_back(slot);
+  }
+  std::sort(slots.begin(), slots.end(),
+            [](std::uint64_t a, std::uint64_t b) { return (a & kKeyBits) < (b & kKeyBits); });
+  keys.clear();
+  costs.clear();
+  for (const std::uint64_t slot : slots) {
+    keys.push_back(slot & kKeyBits);
+    costs.push_back(static_cast<std::uint16_t>(slot >> 48));
+  }
 }
 
 // Stored: the marker, the version, the order, the counts of n-grams and
 // contexts (4 bytes each), then the n-gram keys (kKeyBytes), their costs
 // (2), the context keys (kKeyBytes) and their costs (2), all little-endian.
 std::string Model::bytes() const {
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint16_t> costs;
+  std::vector<std::uint64_t> contexts;
+  std::vector<std::uint16_t> backoffs;
+  ngrams_.sorted(keys, costs);
+  contexts_.sorted(contexts, backoffs);
   std::string out(kMagic);
   put(out, kVersion, 4);
   put(out, kOrder, 4);
-  put(out, keys_.size(), 4);
-  put(out, contexts_.size(), 4);
-  for (const std::uint64_t k : keys_) put(out, k, kKeyBytes);
-  for (const std::uint16_t c : costs_) put(out, c, 2);
-  for (const std::uint64_t k : contexts_) put(out, k, kKeyBytes);
-  for (const std::uint16_t c : backoffs_) put(out, c, 2);
+  put(out, keys.size(), 4);
+  put(out, contexts.size(), 4);
+  for (const std::uint64_t k : keys) put(out, k, kKeyBytes);
+  for (const std::uint16_t c : costs) put(out, c, 2);
+  for (const std::uint64_t k : contexts) put(out, k, kKeyBytes);
+  for (const std::uint16_t c : backoffs) put(out, c, 2);
   return out;
 }
 
@@ -211,28 +246,28 @@ Result<Model> Model::from_bytes(std::string_view bytes) {
   constexpr std::uint64_t kEntry = kKeyBytes + 2;
   if (bytes.size() - kHeader != ngrams * kEntry + contexts * kEntry) return damaged();
   p += 16;
-  Model model;
-  model.keys_.resize(ngrams);
-  model.costs_.resize(ngrams);
-  model.contexts_.resize(contexts);
-  model.backoffs_.resize(contexts);
-  for (std::uint64_t i = 0; i < ngrams; ++i) model.keys_[i] = get(p + kKeyBytes * i, kKeyBytes);
+  std::vector<std::uint64_t> keys(ngrams);
+  std::vector<std::uint16_t> costs(ngrams);
+  std::vector<std::uint64_t> context_keys(contexts);
+  std::vector<std::uint16_t> backoffs(contexts);
+  for (std::uint64_t i = 0; i < ngrams; ++i) keys[i] = get(p + kKeyBytes * i, kKeyBytes);
   p += kKeyBytes * ngrams;
-  for (std::uint64_t i = 0; i < ngrams; ++i) {
-    model.costs_[i] = static_cast<std::uint16_t>(get(p + 2 * i, 2));
-  }
+  for (std::uint64_t i = 0; i < ngrams; ++i)
+    costs[i] = static_cast<std::uint16_t>(get(p + 2 * i, 2));
   p += 2 * ngrams;
-  for (std::uint64_t i = 0; i < contexts; ++i)
-    model.contexts_[i] = get(p + kKeyBytes * i, kKeyBytes);
+  for (std::uint64_t i = 0; i < contexts; ++i) context_keys[i] = get(p + kKeyBytes * i, kKeyBytes);
   p += kKeyBytes * contexts;
   for (std::uint64_t i = 0; i < contexts; ++i) {
-    model.backoffs_[i] = static_cast<std::uint16_t>(get(p + 2 * i, 2));
+    backoffs[i] = static_cast<std::uint16_t>(get(p + 2 * i, 2));
   }
-  // Lookups are binary searches: the keys must be strictly ascending.
+  // Stored strictly ascending: a key is stored once.
   const auto ascending = [](const std::vector<std::uint64_t>& keys) {
     return std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>{}) == keys.end();
   };
-  if (!ascending(model.keys_) || !ascending(model.contexts_)) return damaged();
+  if (!ascending(keys) || !ascending(context_keys)) return damaged();
+  Model model;
+  model.ngrams_.fill(keys, costs);
+  model.contexts_.fill(context_keys, backoffs);
   return model;
 }
 

@@ -47,18 +47,43 @@ class Model {
   static Result<Model> from_bytes(std::string_view bytes);
   std::string bytes() const;
 
-  bool empty() const { return keys_.empty(); }
-  std::size_t ngrams() const { return keys_.size(); }
+  bool empty() const { return ngrams_.size() == 0; }
+  std::size_t ngrams() const { return ngrams_.size(); }
   std::size_t contexts() const { return contexts_.size(); }
 
   // The cost of `label` (or kEdge: the word ends) after `history`.
   float cost(History history, std::uint8_t label) const;
 
  private:
-  std::vector<std::uint64_t> keys_;  // n-grams, labels packed as in History, ascending
-  std::vector<std::uint16_t> costs_;
-  std::vector<std::uint64_t> contexts_;  // ascending
-  std::vector<std::uint16_t> backoffs_;
+  // Keys (labels packed as in History) with a stored cost each, for lookup:
+  // open addressing, each slot the key in its low bits and the cost in the
+  // top 16 (0: empty; labels are never 0, nor is a key).
+  class Table {
+   public:
+    void fill(const std::vector<std::uint64_t>& keys, const std::vector<std::uint16_t>& costs);
+    // The cost stored with `key`, or -1.
+    int find(std::uint64_t key) const {
+      std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift_;
+      while (true) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0) return -1;
+        if ((slot & kKeyBits) == key) return static_cast<int>(slot >> 48);
+        i = (i + 1) & mask_;
+      }
+    }
+    std::size_t size() const { return size_; }
+    // Every key with its cost, ascending.
+    void sorted(std::vector<std::uint64_t>& keys, std::vector<std::uint16_t>& costs) const;
+
+   private:
+    static constexpr std::uint64_t kKeyBits = (std::uint64_t{1} << 48) - 1;
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(2, 0);
+    std::size_t mask_ = 1;
+    int shift_ = 63;
+    std::size_t size_ = 0;
+  };
+  Table ngrams_;
+  Table contexts_;  // each with the cost of backing off to a shorter one
 };
 
 // The labels of a word, or nothing when a character is outside the alphabet.

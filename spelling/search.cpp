@@ -61,9 +61,19 @@ bool may_follow(std::uint8_t last, std::uint8_t label) {
   return true;
 }
 
+// The memory of a search, kept per thread from one search to the next.
+struct Buffers {
+  std::vector<std::vector<State>> at;  // the states at each key position
+  std::vector<State> inserted;         // states with a left-out letter put in
+  std::vector<State> ends;
+  std::vector<Letter> letters;
+  std::vector<const loose::Rule*> reading;
+};
+
 class Search {
  public:
-  Search(const Model& model, const SpellLimits& limits) : model_(model), limits_(limits) {}
+  Search(const Model& model, const SpellLimits& limits, Buffers& buffers)
+      : model_(model), limits_(limits), letters_(buffers.letters), b_(buffers) {}
 
   // Appends the rule's labels to `s`; false when a label may not follow.
   bool extend(State& s, const std::vector<std::uint8_t>& labels) {
@@ -91,7 +101,9 @@ class Search {
     const loose::Rules& rules = loose::rules();
     const auto end = static_cast<std::uint32_t>(roman.size());
     letters_.assign(1, Letter{0, 0});
-    std::vector<std::vector<State>> at(end + 1);
+    std::vector<std::vector<State>>& at = b_.at;
+    if (at.size() < end + 1) at.resize(end + 1);
+    for (std::uint32_t pos = 0; pos <= end; ++pos) at[pos].clear();
     at[0].push_back(State{0, kEdge, 0, 0});
     for (std::uint32_t pos = 0; pos <= end; ++pos) {
       std::vector<State>& here = at[pos];
@@ -110,15 +122,17 @@ class Search {
       const auto letter = static_cast<unsigned char>(roman[pos]);
       const bool after_vowel_letter = pos > 0 && loose::is_vowel_letter(roman[pos - 1]);
       // The rules that read the keys here, whatever the state.
-      reading_.clear();
+      std::vector<const loose::Rule*>& reading = b_.reading;
+      reading.clear();
       if (letter < 128) {
         for (const loose::Rule& r : rules.by_letter[letter]) {
           if (r.labels.empty() && after_vowel_letter) continue;
-          if (loose::reads_at(r, roman, pos)) reading_.push_back(&r);
+          if (loose::reads_at(r, roman, pos)) reading.push_back(&r);
         }
       }
-      // The states here, and the cheapest few with a left-out letter put in.
-      std::vector<State> from(here.begin(), here.end());
+      // The cheapest few states here with a left-out letter put in.
+      std::vector<State>& inserted = b_.inserted;
+      inserted.clear();
       const std::size_t inserting = std::min(here.size(), limits_.inserting);
       for (std::size_t i = 0; i < inserting; ++i) {
         const State& s = here[i];
@@ -127,14 +141,17 @@ class Search {
           if (!context_holds(last, r.context) || !loose::reads_at(r, roman, pos)) continue;
           State next = s;
           next.cost += r.cost;
-          if (extend(next, r.labels)) from.push_back(next);
+          if (extend(next, r.labels)) inserted.push_back(next);
         }
       }
       // Readings far behind the best one here would not stay in a beam.
       const float bound = here.front().cost + limits_.margin;
-      for (const State& s : from) {
+      const float drop = loose::drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
+      // Every state read on from here: those here, then those with a letter
+      // put in. The states go to later positions only.
+      auto read_on = [&](const State& s) {
         const auto last = static_cast<std::uint8_t>(s.history & 0xFF);
-        for (const loose::Rule* r : reading_) {
+        for (const loose::Rule* r : reading) {
           if (s.cost + r->cost > bound || !context_holds(last, r->context)) continue;
           const auto next_pos = pos + static_cast<std::uint32_t>(r->roman.size());
           State next = s;
@@ -144,15 +161,17 @@ class Search {
           if (extend(next, r->labels)) at[next_pos].push_back(next);
         }
         State dropped = s;
-        const float drop = loose::drop_cost(roman[pos], pos > 0 ? roman[pos - 1] : '\0');
         dropped.cost += drop;
         dropped.skipped = s.skipped || drop >= loose::kLetterDrop;
         dropped.pos = pos + 1;
         at[pos + 1].push_back(dropped);
-      }
+      };
+      for (const State& s : here) read_on(s);
+      for (const State& s : inserted) read_on(s);
     }
     std::vector<Reading> out;
-    std::vector<State> ends;
+    std::vector<State>& ends = b_.ends;
+    ends.clear();
     for (State s : at[end]) {
       const auto last = static_cast<std::uint8_t>(s.history & 0xFF);
       if (s.letter == 0 || last == kHasanta) continue;
@@ -174,8 +193,8 @@ class Search {
  private:
   const Model& model_;
   const SpellLimits& limits_;
-  std::vector<Letter> letters_;
-  std::vector<const loose::Rule*> reading_;
+  std::vector<Letter>& letters_;
+  Buffers& b_;
 };
 
 }  // namespace
@@ -187,7 +206,8 @@ std::vector<Reading> spell(const Model& model, std::string_view roman_in,
   for (char& c : roman) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  Search search(model, limits);
+  thread_local Buffers buffers;
+  Search search(model, limits, buffers);
   return search.run(roman);
 }
 
