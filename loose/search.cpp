@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 
 #include "common/utf8.hpp"
@@ -40,8 +42,13 @@ struct State {
   float cost;
   std::uint32_t node;  // in the word trie
   Tail tail;
-  std::uint32_t pos;
-  bool skipped = false;  // a letter on the way was dropped at kLetterDrop
+  // The roman position, and whether a letter on the way was dropped at
+  // kLetterDrop (the lowest bit): sixteen bytes a state.
+  std::uint32_t pos_skipped;
+  State(float cost, std::uint32_t node, Tail tail, std::uint32_t pos, bool skipped)
+      : cost(cost), node(node), tail(tail), pos_skipped(pos << 1 | (skipped ? 1 : 0)) {}
+  std::uint32_t pos() const { return pos_skipped >> 1; }
+  bool skipped() const { return (pos_skipped & 1) != 0; }
   bool operator>(const State& o) const { return cost > o.cost; }
 };
 
@@ -121,20 +128,60 @@ struct Move {
   std::uint8_t start;
 };
 
-// The labels of a node's children, as a set: most moves start with a label
-// the node has no child for, and a look at the set rules them out.
+// The children of a node by label, for the moves from it: most moves start
+// with a label the node has no child for. Siblings are in increasing label
+// order. A few children (most nodes have one or two) are compared with a
+// label all at once, as the bytes of one word; more are kept as a set, in
+// which a label's rank is its child's place.
 class ChildLabels {
  public:
-  ChildLabels(const Index& trie, const Node& node) {
+  ChildLabels(const Index& trie, const Node& node) : first_(node.first_child) {
     const std::uint8_t* labels = trie.labels() + node.first_child;
-    for (std::uint32_t i = 0; i < node.children; ++i) {
-      bits_[labels[i] >> 6] |= std::uint64_t{1} << (labels[i] & 63);
+    if (std::endian::native == std::endian::little && node.children <= 8 &&
+        node.first_child + 8 <= trie.nodes().size()) {
+      std::memcpy(&bytes_, labels, 8);
+      // The bytes past the children are of other nodes.
+      few_ = node.children == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * node.children)) - 1;
+      return;
     }
+    std::uint64_t low = 0;
+    std::uint64_t middle = 0;
+    std::uint64_t high = 0;
+    for (std::uint32_t i = 0; i < node.children; ++i) {
+      const std::uint8_t l = labels[i];
+      const std::uint64_t bit = std::uint64_t{1} << (l & 63);
+      low |= l < 64 ? bit : 0;
+      middle |= (l >> 6) == 1 ? bit : 0;
+      high |= (l >> 6) == 2 ? bit : 0;
+    }
+    bits_[0] = low;
+    bits_[1] = middle;
+    bits_[2] = high;
   }
-  bool has(std::uint8_t label) const { return (bits_[label >> 6] >> (label & 63) & 1) != 0; }
+  // The child with `label`, or 0 (the root is never a child).
+  std::uint32_t child(std::uint8_t label) const {
+    if (few_ != 0) {
+      // The bytes equal to `label` are the zero bytes of `x`; the lowest
+      // byte a borrow marks is a zero byte, the first equal child.
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+      const std::uint64_t x = bytes_ ^ (kOnes * label);
+      const std::uint64_t zeros = (x - kOnes) & ~x & (kOnes << 7) & few_;
+      return zeros == 0 ? 0 : first_ + static_cast<std::uint32_t>(std::countr_zero(zeros) / 8);
+    }
+    const std::size_t word = label >> 6;
+    if (word > 2 || (bits_[word] >> (label & 63) & 1) == 0) return 0;
+    const std::uint64_t below = (std::uint64_t{1} << (label & 63)) - 1;
+    int rank = std::popcount(bits_[word] & below);
+    if (word > 0) rank += std::popcount(bits_[0]);
+    if (word > 1) rank += std::popcount(bits_[1]);
+    return first_ + static_cast<std::uint32_t>(rank);
+  }
 
  private:
-  std::uint64_t bits_[4] = {};
+  std::uint32_t first_;
+  std::uint64_t few_ = 0;  // the bytes of `bytes_` that are children; 0: a set
+  std::uint64_t bytes_ = 0;
+  std::uint64_t bits_[3] = {};
 };
 
 // Node classes by slot: a LabelClass, then the word's start.
@@ -324,65 +371,68 @@ class Queue {
 };
 
 // Cheapest cost seen per (node, position): open addressing that grows. Kept
-// per thread from one search to the next: emptying it clears only the slots
-// the last search filled.
+// per thread from one search to the next: a slot is in use when it has the
+// stamp of the current search, so that emptying it writes nothing.
 class Seen {
  public:
-  Seen() { reset(1024); }
+  Seen() : slots_(1024), mask_(1023), shift_(54) {}
   Seen(const Seen&) = delete;
   Seen& operator=(const Seen&) = delete;
   void clear() {
-    for (const std::size_t i : filled_) keys_[i] = kEmpty;
-    filled_.clear();
+    filled_ = 0;
+    if (++stamp_ == 0) {  // wrapped: a slot of long ago could look current
+      for (Slot& slot : slots_) slot.stamp = 0;
+      stamp_ = 1;
+    }
   }
   // True when `cost` improves on what was seen (and records it).
   bool improve(std::uint64_t key, float cost) {
     std::size_t i = slot(key);
-    if (keys_[i] == key) {
-      if (costs_[i] <= cost) return false;
-      costs_[i] = cost;
+    if (slots_[i].stamp == stamp_) {
+      if (slots_[i].cost <= cost) return false;
+      slots_[i].cost = cost;
       return true;
     }
-    if ((filled_.size() + 1) * 2 > keys_.size()) {
+    if ((filled_ + 1) * 2 > slots_.size()) {
       grow();
       i = slot(key);
     }
-    keys_[i] = key;
-    costs_[i] = cost;
-    filled_.push_back(i);
+    slots_[i] = Slot{key, cost, stamp_};
+    ++filled_;
     return true;
   }
-  float get(std::uint64_t key) const { return costs_[slot(key)]; }
+  // What was seen for a key that was recorded.
+  float get(std::uint64_t key) const { return slots_[slot(key)].cost; }
 
  private:
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  struct Slot {
+    std::uint64_t key = 0;
+    float cost = 0;
+    std::uint32_t stamp = 0;  // 0: never used
+  };
+  // The slot of `key`, or the empty one where it would go: first where the
+  // top bits of a multiplicative hash say, which every bit of the key moves.
   std::size_t slot(std::uint64_t key) const {
-    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask_;
-    while (keys_[i] != kEmpty && keys_[i] != key) i = (i + 1) & mask_;
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift_;
+    while (slots_[i].stamp == stamp_ && slots_[i].key != key) i = (i + 1) & mask_;
     return i;
   }
-  void reset(std::size_t size) {
-    keys_.assign(size, kEmpty);
-    costs_.assign(size, 0);
-    mask_ = size - 1;
-  }
   void grow() {
-    std::vector<std::uint64_t> keys = std::move(keys_);
-    std::vector<float> costs = std::move(costs_);
-    reset(keys.size() * 2);
-    filled_.clear();
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      if (keys[k] == kEmpty) continue;
-      const std::size_t i = slot(keys[k]);
-      keys_[i] = keys[k];
-      costs_[i] = costs[k];
-      filled_.push_back(i);
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    --shift_;
+    const std::uint32_t stamp = stamp_;
+    stamp_ = 1;
+    for (const Slot& s : old) {
+      if (s.stamp == stamp) slots_[slot(s.key)] = Slot{s.key, s.cost, 1};
     }
   }
-  std::vector<std::uint64_t> keys_;
-  std::vector<float> costs_;
-  std::vector<std::size_t> filled_;  // the slots in use
-  std::size_t mask_ = 0;
+  std::vector<Slot> slots_;
+  std::size_t mask_;
+  int shift_;  // 64 less the bits of a slot's number
+  std::size_t filled_ = 0;
+  std::uint32_t stamp_ = 1;
 };
 
 // A place the roman text was used up: a word (with an ending or a second
@@ -456,26 +506,39 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
   const Nodes nodes = index.nodes();
   const Nodes end_nodes = endings().nodes();
 
-  thread_local MoveTable moves;
+  // The memory of the walk, kept per thread from one search to the next
+  // (and reached once: a thread's variable may cost a call each time).
+  struct Scratch {
+    MoveTable moves;
+    Seen seen;
+    Queue queue;
+    std::vector<std::uint32_t> expanded;  // states expanded at each position
+  };
+  thread_local Scratch scratch;
+  Scratch& w = scratch;
+  MoveTable& moves = w.moves;
   moves.build(roman, limits.completions > 0);
 
   const Index& ends = endings();
   auto key = [](std::uint32_t node, Tail tail, std::uint32_t pos) {
     return ((std::uint64_t{node} << 32 | tail.bits()) << 6) | pos;
   };
-  thread_local Seen seen;
+  Seen& seen = w.seen;
   seen.clear();
-  thread_local Queue queue;
+  Queue& queue = w.queue;
   queue.clear();
   float limit = 1e9f;
-  thread_local std::vector<std::uint32_t> expanded;
+  std::vector<std::uint32_t>& expanded = w.expanded;
   expanded.assign(end + 2, 0);
+  // Whether a state would never be expanded (past the margin, or at a
+  // position whose beam is full): it is not kept either.
+  auto hopeless = [&](float cost, std::uint32_t pos) {
+    return cost > limit || (pos < end && expanded[pos] >= limits.beam);
+  };
   auto push = [&](float cost, std::uint32_t node, Tail tail, std::uint32_t pos, bool skipped) {
-    // A state that would never be expanded (past the margin, or at a
-    // position whose beam is full) is not kept either.
-    if (cost > limit || (pos < end && expanded[pos] >= limits.beam)) return;
+    if (hopeless(cost, pos)) return;
     if (!seen.improve(key(node, tail, pos), cost)) return;
-    queue.push(State{cost, node, tail, pos, skipped});
+    queue.push(State(cost, node, tail, pos, skipped));
   };
   push(0, 0, Tail(), 0, false);
 
@@ -486,13 +549,15 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
   while (!queue.empty() && expansions < limits.expansions) {
     const State s = queue.pop();
     if (s.cost > limit) break;
-    if (seen.get(key(s.node, s.tail, s.pos)) < s.cost) continue;
-    if (s.pos < end && ++expanded[s.pos] > limits.beam) continue;
+    const std::uint32_t pos = s.pos();
+    const bool skipped = s.skipped();
+    if (seen.get(key(s.node, s.tail, pos)) < s.cost) continue;
+    if (pos < end && ++expanded[pos] > limits.beam) continue;
     // Past the end (a rule read the last letters and more): only the start
     // of longer words.
-    if (s.pos > end) {
+    if (pos > end) {
       if (s.tail.in_word() && prefixes.size() < limits.prefixes) {
-        prefixes.push_back({s.node, Tail(), s.cost, s.skipped});
+        prefixes.push_back({s.node, Tail(), s.cost, skipped});
       }
       continue;
     }
@@ -509,54 +574,53 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
                                                : kRoot;
     // Only an ending's first labels depend on what they follow.
     const bool ending_start = in_ending && at == 0;
-    auto may_start = [&](const Move& m) {
-      return !ending_start || m.start == kOther || m.start == node_class;
-    };
-    // The next state after labels were read from here, at `pos`.
-    auto step = [&](float cost, std::uint32_t next, std::uint32_t pos) {
+    // The next state after labels were read from here, at `next_pos`.
+    auto step = [&](float cost, std::uint32_t next, std::uint32_t next_pos) {
       if (in_second) {
-        push(cost, s.node, Tail::second_word(next), pos, s.skipped);
+        push(cost, s.node, Tail::second_word(next), next_pos, skipped);
       } else if (in_ending) {
-        push(cost, s.node, Tail::ending(next), pos, s.skipped);
+        push(cost, s.node, Tail::ending(next), next_pos, skipped);
       } else {
-        push(cost, next, Tail(), pos, s.skipped);
+        push(cost, next, Tail(), next_pos, skipped);
       }
     };
-    if (s.pos == end && at != 0 && n.weight > 0 && whole.size() < limits.words) {
+    if (pos == end && at != 0 && n.weight > 0 && whole.size() < limits.words) {
       if (whole.empty()) limit = s.cost + limits.margin;
-      whole.push_back({s.node, s.tail, s.cost, s.skipped});
+      whole.push_back({s.node, s.tail, s.cost, skipped});
     }
-    if (s.pos == end && in_word && s.node != 0 && prefixes.size() < limits.prefixes) {
-      prefixes.push_back({s.node, Tail(), s.cost, s.skipped});
+    if (pos == end && in_word && s.node != 0 && prefixes.size() < limits.prefixes) {
+      prefixes.push_back({s.node, Tail(), s.cost, skipped});
     }
-    if (in_word && n.weight > 0 && s.node != 0 && s.pos >= 2 && s.pos < end &&
-        end - s.pos <= kEndingLetters) {
-      push(s.cost + kEnding, s.node, Tail::ending(0), s.pos, s.skipped);
+    if (in_word && n.weight > 0 && s.node != 0 && pos >= 2 && pos < end &&
+        end - pos <= kEndingLetters) {
+      push(s.cost + kEnding, s.node, Tail::ending(0), pos, skipped);
     }
-    if (in_word && n.weight > kCompoundWeight && s.node != 0 && s.pos >= kCompoundLetters &&
-        s.pos + kCompoundLetters <= end && s.node < Tail::kSecondWord) {
-      push(s.cost + kCompound, s.node, Tail::second_word(0), s.pos, s.skipped);
+    if (in_word && n.weight > kCompoundWeight && s.node != 0 && pos >= kCompoundLetters &&
+        pos + kCompoundLetters <= end && s.node < Tail::kSecondWord) {
+      push(s.cost + kCompound, s.node, Tail::second_word(0), pos, skipped);
     }
     const ChildLabels child_labels(trie, n);
-    // Where the move's labels lead from `at` (0: nowhere).
-    auto follow = [&](const Move& m) -> std::uint32_t {
+    // Where the move's labels lead from `at` (0: nowhere). A move whose
+    // state would not be kept is not walked.
+    auto follow = [&](const Move& m, float cost, std::uint32_t next_pos) -> std::uint32_t {
+      if (ending_start && m.start != kOther && m.start != node_class) return 0;
       if (m.count == 0) return at;
-      return child_labels.has(m.labels[0]) ? walk(trie, at, m.labels, m.count) : 0;
+      const std::uint32_t child = child_labels.child(m.labels[0]);
+      if (child == 0 || hopeless(cost, next_pos)) return 0;
+      return walk(trie, child, m.labels + 1, m.count - 1);
     };
     const std::size_t slot = slot_of(node_class);
-    for (const Move& m : moves.at(s.pos, slot, 0)) {
-      if (!may_start(m)) continue;
-      if (const std::uint32_t next = follow(m)) step(s.cost + m.cost, next, s.pos);
+    for (const Move& m : moves.at(pos, slot, 0)) {
+      const float cost = s.cost + m.cost;
+      if (const std::uint32_t next = follow(m, cost, pos)) step(cost, next, pos);
     }
-    for (const Move& m : moves.at(s.pos, slot, 1)) {
-      if (!may_start(m)) continue;
-      const std::uint32_t next = follow(m);
-      if (next == 0) continue;
-      step(s.cost + m.cost + m.last, next, m.after);
+    for (const Move& m : moves.at(pos, slot, 1)) {
+      const float cost = s.cost + m.cost + m.last;
+      if (const std::uint32_t next = follow(m, cost, m.after)) step(cost, next, m.after);
     }
-    if (s.pos < end) {
-      const float drop = moves.drop(s.pos);
-      push(s.cost + drop, s.node, s.tail, s.pos + 1, s.skipped || drop >= kLetterDrop);
+    if (pos < end) {
+      const float drop = moves.drop(pos);
+      push(s.cost + drop, s.node, s.tail, pos + 1, skipped || drop >= kLetterDrop);
     }
   }
   return places;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <unordered_map>
@@ -140,21 +141,24 @@ Model Model::build(const std::vector<std::pair<std::string, std::int64_t>>& word
   Model model;
   model.ngrams_.fill(kept, costs);
   model.contexts_.fill(kept_contexts, backoffs);
+  model.serial_ = next_serial();
   return model;
 }
 
-float Model::cost(History history, std::uint8_t label) const {
-  // Typing a word respells its first letters on every key: the same
-  // lookups, kept per thread in a small table in front of the model.
-  struct Cached {
-    const Model* model = nullptr;
-    std::uint64_t key = 0;
-    float cost = 0;
-  };
-  thread_local std::array<Cached, 4096> cache;
+Model::Recent& Model::recent() {
+  thread_local Recent recent;
+  return recent;
+}
+
+std::uint64_t Model::next_serial() {
+  static std::atomic<std::uint64_t> serial{0};
+  return ++serial;
+}
+
+float Model::cost(History history, std::uint8_t label, Recent& recent) const {
   const std::uint64_t whole = std::uint64_t{history} << 8 | label;
-  Cached& slot = cache[(whole * 0x9E3779B97F4A7C15ull) >> 52];
-  if (slot.model == this && slot.key == whole) return slot.cost;
+  Recent::Entry& slot = recent.entries[(whole * 0x9E3779B97F4A7C15ull) >> 52];
+  if (slot.model == serial_ && slot.key == whole) return slot.cost;
   float total = 0;
   const int have = length_of(history);
   float found = kUnseen;
@@ -172,7 +176,7 @@ float Model::cost(History history, std::uint8_t label) const {
     }
     if (backoff >= 0) total += static_cast<float>(static_cast<std::uint16_t>(backoff) / kScale);
   }
-  slot = Cached{this, whole, total + found};
+  slot = Recent::Entry{serial_, whole, total + found};
   return slot.cost;
 }
 
@@ -268,6 +272,7 @@ Result<Model> Model::from_bytes(std::string_view bytes) {
   Model model;
   model.ngrams_.fill(keys, costs);
   model.contexts_.fill(context_keys, backoffs);
+  model.serial_ = next_serial();
   return model;
 }
 

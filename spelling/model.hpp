@@ -10,6 +10,7 @@
 // context with the cost of backing off to a shorter one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,7 +53,21 @@ class Model {
   std::size_t contexts() const { return contexts_.size(); }
 
   // The cost of `label` (or kEdge: the word ends) after `history`.
-  float cost(History history, std::uint8_t label) const;
+  float cost(History history, std::uint8_t label) const { return cost(history, label, recent()); }
+
+  // The costs looked up lately, in front of the tables: typing a word
+  // respells its first letters on every key, with the same lookups.
+  struct Recent {
+    struct Entry {
+      std::uint64_t model = ~std::uint64_t{0};  // the model's serial number (none at first)
+      std::uint64_t key = 0;
+      float cost = 0;
+    };
+    std::array<Entry, 4096> entries;
+  };
+  // The calling thread's (a search asks for it once, not on every lookup).
+  static Recent& recent();
+  float cost(History history, std::uint8_t label, Recent& recent) const;
 
  private:
   // Keys (labels packed as in History) with a stored cost each, for lookup:
@@ -84,6 +99,10 @@ class Model {
   };
   Table ngrams_;
   Table contexts_;  // each with the cost of backing off to a shorter one
+  // Numbers each model built or read, so that what was looked up in one is
+  // never taken for another's (which may be at the same address later).
+  std::uint64_t serial_ = 0;
+  static std::uint64_t next_serial();
 };
 
 // The labels of a word, or nothing when a character is outside the alphabet.

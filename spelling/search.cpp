@@ -73,14 +73,18 @@ struct Buffers {
 class Search {
  public:
   Search(const Model& model, const SpellLimits& limits, Buffers& buffers)
-      : model_(model), limits_(limits), letters_(buffers.letters), b_(buffers) {}
+      : model_(model),
+        limits_(limits),
+        recent_(Model::recent()),
+        letters_(buffers.letters),
+        b_(buffers) {}
 
   // Appends the rule's labels to `s`; false when a label may not follow.
   bool extend(State& s, const std::vector<std::uint8_t>& labels) {
     for (const std::uint8_t l : labels) {
       const std::uint8_t last = static_cast<std::uint8_t>(s.history & 0xFF);
       if (!may_follow(last, l)) return false;
-      s.cost += limits_.model * model_.cost(s.history, l);
+      s.cost += limits_.model * model_.cost(s.history, l, recent_);
       s.history = after(s.history, l);
       letters_.push_back(Letter{s.letter, l});
       s.letter = static_cast<std::uint32_t>(letters_.size() - 1);
@@ -175,7 +179,7 @@ class Search {
     for (State s : at[end]) {
       const auto last = static_cast<std::uint8_t>(s.history & 0xFF);
       if (s.letter == 0 || last == kHasanta) continue;
-      s.cost += limits_.model * model_.cost(s.history, kEdge);
+      s.cost += limits_.model * model_.cost(s.history, kEdge, recent_);
       ends.push_back(s);
     }
     std::sort(ends.begin(), ends.end(),
@@ -193,6 +197,7 @@ class Search {
  private:
   const Model& model_;
   const SpellLimits& limits_;
+  Model::Recent& recent_;
   std::vector<Letter>& letters_;
   Buffers& b_;
 };
