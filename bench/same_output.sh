@@ -119,8 +119,10 @@ run_build() {
   ln -sfn "$(cd "$build/data" && pwd)/words.sqlite" "$dict"
   md5sum <"$dict" >"$out/dictionary.md5"
   if [ -f "$pairs" ] && [ -x "$eval" ]; then
-    "$eval" --dictionary "$dict" --misses "$pairs" >"$out/loose-eval-misses"
-    "$eval" --dictionary "$dict" --misses --no-loose "$pairs" >"$out/loose-eval-misses-no-loose"
+    # The folder of the link differs from run to run (and from a saved run).
+    "$eval" --dictionary "$dict" --misses "$pairs" | sed "s|$tmp/|TMP/|g" >"$out/loose-eval-misses"
+    "$eval" --dictionary "$dict" --misses --no-loose "$pairs" | sed "s|$tmp/|TMP/|g" \
+      >"$out/loose-eval-misses-no-loose"
   fi
   for layout in phonetic jatiya probhat; do
     "$varnel" type --dictionary "$dict" --layout "$layout" <"$in/keys-$layout" >"$out/type-$layout"
