@@ -744,12 +744,11 @@ async function readStoredLearning() {
   return storage.get("user.sqlite");
 }
 
-// ---- The dictionary: fetched compressed, inflated by the browser.
+// ---- The dictionary: fetched compressed (the module inflates it).
 function fetchDictionary() {
   return fetch("words.sqlite.gz").then((response) => {
     if (!response.ok) throw new Error(response.statusText);
-    const inflated = response.body.pipeThrough(new DecompressionStream("gzip"));
-    return new Response(inflated).arrayBuffer();
+    return response.arrayBuffer();
   });
 }
 
@@ -759,15 +758,15 @@ async function main() {
   setupTabs();
   const convert = new Converting();
   window.varnelConvert = convert;
-  // The dictionary is fetched and inflated, and the learned words read,
-  // while the module compiles.
+  // The dictionary is fetched, and the learned words read, while the module
+  // compiles.
   const dictionary = fetchDictionary();
   dictionary.catch(() => {});
   const learning = readStoredLearning();
   learning.catch(() => {});
   let varnel;
   try {
-    varnel = await VarnelModule.load();
+    varnel = await VarnelModule.load(undefined, mark);
   } catch (e) {
     say($("type-status"), "ইঞ্জিন চালু করা গেল না।", `The engine could not start: ${e && e.message}`, "warn");
     return;
@@ -786,19 +785,25 @@ async function main() {
   mark("typing");
   try {
     const bytes = new Uint8Array(await dictionary);
+    mark("fetched");
+    if (!varnel.writeInflated(DICTIONARY_PATH, bytes)) throw new Error("damaged");
     mark("inflated");
-    // The file system takes the inflated bytes as they are, not a copy.
-    varnel.fs().writeFile(DICTIONARY_PATH, bytes, { canOwn: true });
     if (!typing.field.loadDictionary(DICTIONARY_PATH)) throw new Error("unreadable");
     mark("dictionary");
   } catch {
     say(typing.status, "অভিধান পাওয়া গেল না: প্রস্তাব ছাড়াই লেখা চলবে।",
       "The dictionary could not be loaded: typing goes on without suggestions.", "warn");
   }
-  await typing.openLearning(learning);
   mark("ready");
   timings.readyAt = performance.now(); // since the navigation started
   document.body.dataset.ready = "typing";
+  // The learned words open in a task of their own, after the page has shown
+  // itself ready: a key typed before then is answered without them (and its
+  // word is not learned), a wait of a tenth of a second at most.
+  await new Promise((done) => setTimeout(done, 0));
+  await typing.openLearning(learning);
+  mark("learning");
+  document.body.dataset.learning = typing.learning;
   // The offline copy is made once the page is ready, not to compete with
   // its start.
   if ("serviceWorker" in navigator) {
