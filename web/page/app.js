@@ -311,6 +311,36 @@ class Typing {
     }
   }
 
+  // Types text as its keys would: a run of characters at once (the rows are
+  // built once a run, not once a character), a new line or other control
+  // character as its own key. A character the field does not take goes into
+  // the text as it is.
+  typeText(text) {
+    const e = this.editor;
+    const control = /[\u0000-\u001f\u007f-\u009f]/;
+    let rest = text;
+    while (rest) {
+      const at = rest.search(control);
+      if (at === 0) {
+        const [key] = VarnelKeys.fromText(rest[0]);
+        const r = this.field.key(key);
+        this.render(r);
+        if (!r.consumed) e.setRangeText(key.text || "\n", e.selectionStart, e.selectionEnd, "end");
+        rest = rest.slice(1);
+        continue;
+      }
+      const run = at < 0 ? rest : rest.slice(0, at);
+      const r = this.field.type(run);
+      this.render(r);
+      const typed = r.typed > 0 ? r.typed : run.length;
+      if (!r.consumed) {
+        const last = [...run.slice(0, typed)].pop();
+        e.setRangeText(last, e.selectionStart, e.selectionEnd, "end");
+      }
+      rest = rest.slice(typed);
+    }
+  }
+
   // Ends the word as typed, where something other than a key moves on.
   endWord() {
     this.flush();
@@ -347,13 +377,9 @@ class Typing {
       this.flush();
       if (this.keyHandled) return;
       if (event.inputType === "insertText" && event.data && !event.isComposing) {
-        // Text from a keyboard the page saw no key of (phones): typed key by key.
+        // Text from a keyboard the page saw no key of (phones, dictation).
         event.preventDefault();
-        for (const key of VarnelKeys.fromText(event.data)) {
-          const r = this.field.key(key);
-          this.render(r);
-          if (!r.consumed) e.setRangeText(key.text || "\n", e.selectionStart, e.selectionEnd, "end");
-        }
+        this.typeText(event.data);
         return;
       }
       this.endWord();
@@ -752,6 +778,42 @@ function fetchDictionary() {
   });
 }
 
+// Types words into a field of its own (with the same dictionary and a
+// throwaway user store of its own, removed afterwards), a word per task,
+// while the page waits for keys: the browser compiles the module's functions
+// when first called and optimises them once they run often, and this way
+// does so before the person's first words rather than during them. A key
+// typed meanwhile goes first.
+function warmUp(varnel, mark) {
+  const path = "/varnel/warm-up.sqlite";
+  const words = ("tumi kemon acho ajke bristi hobe boi pora khub bhalo lage amader gram nodir tire " +
+    "shohor theke dure chhoto ekta bari ache, sekhane ma baba thaken. ").match(/\S+ /g);
+  const rounds = 4;
+  const field = varnel.field();
+  const done = () => {
+    field.free();
+    for (const file of [path, path + "-journal"]) {
+      try { varnel.fs().unlink(file); } catch { /* none */ }
+    }
+  };
+  field.apply({}, "phonetic");
+  if (!field.loadDictionary(DICTIONARY_PATH) || !field.openUserData(path)) {
+    done();
+    return;
+  }
+  let next = 0;
+  const step = () => {
+    if (next >= words.length * rounds) {
+      done();
+      mark("warm");
+      return;
+    }
+    for (const key of VarnelKeys.fromText(words[next++ % words.length])) field.key(key);
+    setTimeout(step, 0);
+  };
+  setTimeout(step, 0);
+}
+
 async function main() {
   const started = performance.now();
   const mark = (stage) => { timings[stage] = performance.now() - started; };
@@ -804,6 +866,7 @@ async function main() {
   await typing.openLearning(learning);
   mark("learning");
   document.body.dataset.learning = typing.learning;
+  warmUp(varnel, mark);
   // The offline copy is made once the page is ready, not to compete with
   // its start.
   if ("serviceWorker" in navigator) {

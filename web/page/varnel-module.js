@@ -193,6 +193,11 @@ class VarnelModule {
         }
         return self.withStrings([text], ([t]) => reaction(m._web_field_key(field, key.symbol, t, key.modifiers)));
       },
+      // Types a run of characters, none a control character, as that many
+      // keys would, up to and including the first one not consumed (the
+      // caller puts that one in the text): the reaction's `typed` is how much
+      // of `text` that was, in UTF-16 units.
+      type(text) { return self.withStrings([text], ([t]) => reaction(m._web_field_type(field, t))); },
       pick(index) { return reaction(m._web_field_pick(field, index)); },
       move(forward) { return reaction(m._web_field_move(field, forward ? 1 : 0)); },
       endWord() { return reaction(m._web_field_end_word(field)); },
@@ -206,6 +211,10 @@ class VarnelModule {
       },
       openUserData(path) {
         return self.withStrings([path], ([p]) => m._varnel_session_open_user_data(m._web_field_session(field), p) === 1);
+      },
+      free() {
+        m._free(scratch);
+        m._web_field_free(field);
       },
     };
   }

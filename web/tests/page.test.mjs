@@ -125,6 +125,22 @@ describe("typing", () => {
     assert.deepEqual(answers, [true, false, false, false, false]);
   });
 
+  typingTest("text that comes without keys types as its keys do", async () => {
+    // A phone keyboard or dictation: the text arrives in one input event.
+    for (const text of ["ami banglay gan gai ", "tumi\nami 12, সে ki?", "bangla"]) {
+      await page.click("#clear");
+      await page.focus("#editor");
+      await page.keyboard.type(text);
+      const keyed = await editorValue(page);
+      await page.click("#clear");
+      await page.focus("#editor");
+      await page.keyboard.insertText(text);
+      assert.equal(await editorValue(page), keyed, JSON.stringify(text));
+    }
+    assert.equal(await rows(page).then((r) => r.length > 1), true);
+    await page.keyboard.press("Escape");
+  });
+
   typingTest("Escape drops the word, Backspace edits it", async () => {
     await page.click("#clear");
     await page.focus("#editor");
