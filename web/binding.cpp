@@ -1,6 +1,7 @@
 // What the page needs beyond include/varnel.h, as C functions for JavaScript:
 // the Bijoy and Proshika converters as a stream (the conversion worker feeds
-// a file a block at a time), the text tools, and the user store's text form.
+// a file a block at a time), the text tools, the user store's text form, and
+// inflating the dictionary the page fetched.
 //
 // A function that hands back text returns a pointer to bytes owned here,
 // valid until the next such call, and web_result_size() gives their length
@@ -20,6 +21,7 @@
 #include "engine/tools/numbers.hpp"
 #include "engine/tools/typing_guide.hpp"
 #include "store/user_data.hpp"
+#include "zlib.h"
 
 namespace {
 
@@ -162,6 +164,23 @@ EMSCRIPTEN_KEEPALIVE const char* web_user_import(const char* path, const char* t
   const auto counts = store->import_list(varnel::List::Words, text);
   if (!counts) return nullptr;
   return answer(std::to_string(counts->added) + " " + std::to_string(counts->rejected));
+}
+
+// Inflates one whole gzip member (`data`, `size` bytes) into `out`, which
+// must be exactly the size it inflates to (the member's last four bytes say
+// it). Returns 1 when it did, 0 for anything else: damaged or cut short
+// (zlib checks the member's CRC and length), longer, or followed by more.
+EMSCRIPTEN_KEEPALIVE int web_inflate(const unsigned char* data, std::uint32_t size,
+                                     unsigned char* out, std::uint32_t capacity) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return 0;
+  z.next_in = const_cast<unsigned char*>(data);
+  z.avail_in = size;
+  z.next_out = out;
+  z.avail_out = capacity;
+  const bool whole = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0 && z.avail_out == 0;
+  inflateEnd(&z);
+  return whole ? 1 : 0;
 }
 
 }  // extern "C"

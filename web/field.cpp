@@ -3,8 +3,11 @@
 // each call answering its Reaction as JSON for the page to render.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -15,20 +18,29 @@ namespace {
 using varnel::frontend::Field;
 using varnel::frontend::Reaction;
 
+// A field and what the page's runs of text need of it beyond the adapter's
+// calls: whether its rows are numbered (as the adapter's reactions say).
+struct WebField {
+  Field field;
+  bool numbered = false;
+};
+
 std::string answer;
 
-const char* to_json(const Reaction& r) {
+const char* to_json(const Reaction& r, std::optional<std::size_t> typed = std::nullopt) {
   nlohmann::json json = {
       {"consumed", r.consumed}, {"redraw", r.redraw}, {"commit", r.commit},
       {"preedit", r.preedit},   {"rows", r.rows},     {"selected", r.selected},
       {"numbered", r.numbered},
   };
+  if (typed) json["typed"] = *typed;
   // Text from the engine is UTF-8; anything else is replaced, never thrown.
   answer = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return answer.c_str();
 }
 
-Field* as_field(void* field) { return static_cast<Field*>(field); }
+WebField* as_web(void* field) { return static_cast<WebField*>(field); }
+Field* as_field(void* field) { return &as_web(field)->field; }
 
 }  // namespace
 
@@ -37,7 +49,9 @@ extern "C" {
 // The strings handed back are owned here and valid until the next call, and
 // web_result_size() does not apply to them: they are NUL-terminated JSON.
 
-EMSCRIPTEN_KEEPALIVE void* web_field_new() { return new Field(varnel_session_new()); }
+EMSCRIPTEN_KEEPALIVE void* web_field_new() { return new WebField{Field(varnel_session_new())}; }
+
+EMSCRIPTEN_KEEPALIVE void web_field_free(void* field) { delete as_web(field); }
 
 EMSCRIPTEN_KEEPALIVE VarnelSession* web_field_session(void* field) {
   return as_field(field)->session();
@@ -50,6 +64,33 @@ EMSCRIPTEN_KEEPALIVE const char* web_field_key(void* field, std::uint32_t symbol
   key.text = text == nullptr ? "" : text;
   key.modifiers = modifiers;
   return to_json(as_field(field)->key(key));
+}
+
+// Types the characters of `text` (UTF-8, none of them a control character:
+// those go through web_field_key) as that many web_field_key calls would, up
+// to and including the first one the session does not consume (the page
+// puts that one in the text itself), and answers as one reaction whose
+// "typed" is how much of `text` was typed, in UTF-16 units. The rows are
+// built once a run, not once a character.
+EMSCRIPTEN_KEEPALIVE const char* web_field_type(void* field, const char* text) {
+  const std::string_view all = text == nullptr ? "" : text;
+  std::size_t typed = 0;
+  const char* commit = nullptr;
+  const char* preedit = nullptr;
+  Reaction r;
+  VarnelSession* session = as_field(field)->session();
+  r.consumed = varnel_session_type(session, all.data(), &typed, &commit, &preedit) != 0;
+  r.redraw = true;
+  if (commit != nullptr) r.commit = commit;
+  if (preedit != nullptr) r.preedit = preedit;
+  const int rows = varnel_session_row_count(session);
+  for (int i = 0; i < rows; ++i) {
+    const char* row = varnel_session_row(session, i);
+    r.rows.emplace_back(row == nullptr ? "" : row);
+  }
+  r.selected = varnel_session_selected(session);
+  r.numbered = as_web(field)->numbered;
+  return to_json(r, varnel::frontend::utf16_length(all.substr(0, typed)));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_field_pick(void* field, int index) {
@@ -78,6 +119,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_field_apply(void* field, const char* settin
     }
   }
   const std::string wanted = layout == nullptr ? "" : layout;
+  as_web(field)->numbered = chosen[varnel::frontend::Switch::kNumberPick];
   return to_json(as_field(field)->apply(
       chosen, varnel::frontend::layout_for(wanted == "phonetic" ? wanted : "varnel-" + wanted)));
 }

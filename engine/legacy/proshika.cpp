@@ -728,9 +728,11 @@ std::string write_text(std::string_view text) {
     } else {
       render_group(table, cluster, out);
     }
+    // A reph goes right after its consonants: after a dangling ্ it would
+    // read as a র্ of its own.
+    if (reph) put_reph(table, out);
     if (dangling) put(table, kVirama, out);
     if (zwnj) zwnj_at.push_back(out.size());
-    if (reph) put_reph(table, out);
     put_all(table, std::u32string_view(post).substr(post_from), out);
     put_all(table, marks, out);
   }

@@ -169,6 +169,8 @@ const Both kExplicitVirama[] = {
     {"দ্ক", "63 DA 4C"},
     {"দ্কি", "A2 63 DA 4C"},
     {"স্কত", "FA 61"},
+    {"র্ক্", "4C D1 DA"},  // the reph goes on its consonant, before the virama
+    {"র্ক্\u200Cল", "4C D1 DA | 6D"},
 };
 
 TEST(Proshika, ExplicitViramaBothWays) {

@@ -186,9 +186,9 @@ std::string unicode_to_proshika(std::string_view text) {
     } else {
       out += group(cluster);
     }
+    if (reph) out += bytes_or_self(U"reph");
     if (dangling) out += bytes_or_self(U"\u09CD");
     if (zwnj) zwnj_at.push_back(out.size());
-    if (reph) out += bytes_or_self(U"reph");
     for (const char32_t c : post) out += bytes_or_self(std::u32string(1, c));
     for (const char32_t c : marks) out += bytes_or_self(std::u32string(1, c));
   }

@@ -311,6 +311,36 @@ class Typing {
     }
   }
 
+  // Types text as its keys would: a run of characters at once (the rows are
+  // built once a run, not once a character), a new line or other control
+  // character as its own key. A character the field does not take goes into
+  // the text as it is.
+  typeText(text) {
+    const e = this.editor;
+    const control = /[\u0000-\u001f\u007f-\u009f]/;
+    let rest = text;
+    while (rest) {
+      const at = rest.search(control);
+      if (at === 0) {
+        const [key] = VarnelKeys.fromText(rest[0]);
+        const r = this.field.key(key);
+        this.render(r);
+        if (!r.consumed) e.setRangeText(key.text || "\n", e.selectionStart, e.selectionEnd, "end");
+        rest = rest.slice(1);
+        continue;
+      }
+      const run = at < 0 ? rest : rest.slice(0, at);
+      const r = this.field.type(run);
+      this.render(r);
+      const typed = r.typed > 0 ? r.typed : run.length;
+      if (!r.consumed) {
+        const last = [...run.slice(0, typed)].pop();
+        e.setRangeText(last, e.selectionStart, e.selectionEnd, "end");
+      }
+      rest = rest.slice(typed);
+    }
+  }
+
   // Ends the word as typed, where something other than a key moves on.
   endWord() {
     this.flush();
@@ -347,13 +377,9 @@ class Typing {
       this.flush();
       if (this.keyHandled) return;
       if (event.inputType === "insertText" && event.data && !event.isComposing) {
-        // Text from a keyboard the page saw no key of (phones): typed key by key.
+        // Text from a keyboard the page saw no key of (phones, dictation).
         event.preventDefault();
-        for (const key of VarnelKeys.fromText(event.data)) {
-          const r = this.field.key(key);
-          this.render(r);
-          if (!r.consumed) e.setRangeText(key.text || "\n", e.selectionStart, e.selectionEnd, "end");
-        }
+        this.typeText(event.data);
         return;
       }
       this.endWord();
@@ -744,13 +770,48 @@ async function readStoredLearning() {
   return storage.get("user.sqlite");
 }
 
-// ---- The dictionary: fetched compressed, inflated by the browser.
+// ---- The dictionary: fetched compressed (the module inflates it).
 function fetchDictionary() {
   return fetch("words.sqlite.gz").then((response) => {
     if (!response.ok) throw new Error(response.statusText);
-    const inflated = response.body.pipeThrough(new DecompressionStream("gzip"));
-    return new Response(inflated).arrayBuffer();
+    return response.arrayBuffer();
   });
+}
+
+// Types words into a field of its own (with the same dictionary and a
+// throwaway user store of its own, removed afterwards), a word per task,
+// while the page waits for keys: the browser compiles the module's functions
+// when first called and optimises them once they run often, and this way
+// does so before the person's first words rather than during them. A key
+// typed meanwhile goes first.
+function warmUp(varnel, mark) {
+  const path = "/varnel/warm-up.sqlite";
+  const words = ("tumi kemon acho ajke bristi hobe boi pora khub bhalo lage amader gram nodir tire " +
+    "shohor theke dure chhoto ekta bari ache, sekhane ma baba thaken. ").match(/\S+ /g);
+  const rounds = 4;
+  const field = varnel.field();
+  const done = () => {
+    field.free();
+    for (const file of [path, path + "-journal"]) {
+      try { varnel.fs().unlink(file); } catch { /* none */ }
+    }
+  };
+  field.apply({}, "phonetic");
+  if (!field.loadDictionary(DICTIONARY_PATH) || !field.openUserData(path)) {
+    done();
+    return;
+  }
+  let next = 0;
+  const step = () => {
+    if (next >= words.length * rounds) {
+      done();
+      mark("warm");
+      return;
+    }
+    for (const key of VarnelKeys.fromText(words[next++ % words.length])) field.key(key);
+    setTimeout(step, 0);
+  };
+  setTimeout(step, 0);
 }
 
 async function main() {
@@ -759,15 +820,15 @@ async function main() {
   setupTabs();
   const convert = new Converting();
   window.varnelConvert = convert;
-  // The dictionary is fetched and inflated, and the learned words read,
-  // while the module compiles.
+  // The dictionary is fetched, and the learned words read, while the module
+  // compiles.
   const dictionary = fetchDictionary();
   dictionary.catch(() => {});
   const learning = readStoredLearning();
   learning.catch(() => {});
   let varnel;
   try {
-    varnel = await VarnelModule.load();
+    varnel = await VarnelModule.load(undefined, mark);
   } catch (e) {
     say($("type-status"), "ইঞ্জিন চালু করা গেল না।", `The engine could not start: ${e && e.message}`, "warn");
     return;
@@ -786,19 +847,26 @@ async function main() {
   mark("typing");
   try {
     const bytes = new Uint8Array(await dictionary);
+    mark("fetched");
+    if (!varnel.writeInflated(DICTIONARY_PATH, bytes)) throw new Error("damaged");
     mark("inflated");
-    // The file system takes the inflated bytes as they are, not a copy.
-    varnel.fs().writeFile(DICTIONARY_PATH, bytes, { canOwn: true });
     if (!typing.field.loadDictionary(DICTIONARY_PATH)) throw new Error("unreadable");
     mark("dictionary");
   } catch {
     say(typing.status, "অভিধান পাওয়া গেল না: প্রস্তাব ছাড়াই লেখা চলবে।",
       "The dictionary could not be loaded: typing goes on without suggestions.", "warn");
   }
-  await typing.openLearning(learning);
   mark("ready");
   timings.readyAt = performance.now(); // since the navigation started
   document.body.dataset.ready = "typing";
+  // The learned words open in a task of their own, after the page has shown
+  // itself ready: a key typed before then is answered without them (and its
+  // word is not learned), a wait of a tenth of a second at most.
+  await new Promise((done) => setTimeout(done, 0));
+  await typing.openLearning(learning);
+  mark("learning");
+  document.body.dataset.learning = typing.learning;
+  warmUp(varnel, mark);
   // The offline copy is made once the page is ready, not to compete with
   // its start.
   if ("serviceWorker" in navigator) {

@@ -10,7 +10,9 @@ class VarnelModule {
   // Starts the module: compiled from varnel.wasm while it downloads, or
   // from `compiled` (a WebAssembly.Module the page compiled before, which a
   // worker is handed instead of compiling the file again).
-  static async load(compiled) {
+  // `mark(stage)`, when given, is told when the module is compiled and
+  // instantiated.
+  static async load(compiled, mark = () => {}) {
     let started;
     const failed = new Promise((_, reject) => { started = reject; });
     let module = compiled;
@@ -18,10 +20,14 @@ class VarnelModule {
       const instantiated = compiled
         ? WebAssembly.instantiate(compiled, imports)
         : VarnelModule.compile().then((m) => {
+          mark("compiled");
           module = m;
           return WebAssembly.instantiate(m, imports);
         });
-      instantiated.then((instance) => receive(instance, module), started);
+      instantiated.then((instance) => {
+        mark("instantiated");
+        receive(instance, module);
+      }, started);
       return {};
     };
     const m = await Promise.race([failed, createVarnel({
@@ -137,6 +143,31 @@ class VarnelModule {
     return this.withStrings([path, text], ([p], [t]) => this.text(this.m._web_user_import(p, t)));
   }
 
+  // Writes the file that the gzip file `gzip` (bytes) holds to `path` in the
+  // module's file system. False when it is not one whole gzip file (damaged,
+  // cut short) or memory runs out.
+  writeInflated(path, gzip) {
+    const m = this.m;
+    if (gzip.length < 18) return false;
+    // The inflated size: the last four bytes (little-endian).
+    const size = new DataView(gzip.buffer, gzip.byteOffset + gzip.length - 4, 4).getUint32(0, true);
+    // Deflate shrinks at most 1032 to 1: a larger size is a damaged file, not
+    // memory to ask for.
+    if (size > 1032 * gzip.length || size > 1 << 28) return false;
+    const input = m._malloc(gzip.length);
+    const output = m._malloc(Math.max(size, 1));
+    try {
+      if (!input || !output) return false;
+      m.HEAPU8.set(gzip, input);
+      if (m._web_inflate(input, gzip.length, output, size) !== 1) return false;
+      m.FS.writeFile(path, m.HEAPU8.subarray(output, output + size));
+      return true;
+    } finally {
+      m._free(input);
+      m._free(output);
+    }
+  }
+
   // The module's file system (the dictionary and the user store live there).
   fs() { return this.m.FS; }
 
@@ -162,6 +193,11 @@ class VarnelModule {
         }
         return self.withStrings([text], ([t]) => reaction(m._web_field_key(field, key.symbol, t, key.modifiers)));
       },
+      // Types a run of characters, none a control character, as that many
+      // keys would, up to and including the first one not consumed (the
+      // caller puts that one in the text): the reaction's `typed` is how much
+      // of `text` that was, in UTF-16 units.
+      type(text) { return self.withStrings([text], ([t]) => reaction(m._web_field_type(field, t))); },
       pick(index) { return reaction(m._web_field_pick(field, index)); },
       move(forward) { return reaction(m._web_field_move(field, forward ? 1 : 0)); },
       endWord() { return reaction(m._web_field_end_word(field)); },
@@ -175,6 +211,10 @@ class VarnelModule {
       },
       openUserData(path) {
         return self.withStrings([path], ([p]) => m._varnel_session_open_user_data(m._web_field_session(field), p) === 1);
+      },
+      free() {
+        m._free(scratch);
+        m._web_field_free(field);
       },
     };
   }

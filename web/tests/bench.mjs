@@ -40,12 +40,12 @@ for (let i = 0; i < 5; i++) {
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
   const page = await browser.newPage();
   await page.goto(origin);
-  await page.waitForSelector('body[data-ready="typing"]', { timeout: 60000 });
+  await page.waitForSelector('body[data-ready="typing"][data-learning]', { timeout: 60000 });
   ready.push(await page.evaluate(() => window.varnelTimings.readyAt));
   stages.push(await page.evaluate(() => {
     const t = window.varnelTimings;
     const at = (stage) => (t[stage] === undefined ? "-" : t[stage].toFixed(0));
-    return `module ${at("engine")}, typing ${at("typing")}, inflated ${at("inflated")}, dictionary ${at("dictionary")}, ready ${at("ready")}`;
+    return `compiled ${at("compiled")}, module ${at("engine")}, typing ${at("typing")}, fetched ${at("fetched")}, inflated ${at("inflated")}, dictionary ${at("dictionary")}, ready ${at("ready")}, learning ${at("learning")}`;
   }));
   await browser.close();
 }
@@ -55,7 +55,7 @@ const loadCold = loadavg()[0];
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: chromiumArgs });
 const page = await browser.newPage();
 await page.goto(origin);
-await page.waitForSelector('body[data-ready="typing"]');
+await page.waitForSelector('body[data-ready="typing"][data-learning]');
 await page.focus("#editor");
 const words = ("ami banglay gan gai amar sonar bangla ami tomay valobasi ekhon kothay jabo " +
   "bhalo achi dhonnobad shuvo sokal bidyaloy porikkha sahitto itihash rashtro sadhinota " +

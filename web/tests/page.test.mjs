@@ -78,6 +78,8 @@ describe("typing", () => {
     context = await newContext();
     page = await openPage(context);
     canType = (await page.evaluate(() => document.body.dataset.ready)) === "typing";
+    // The learned words open a moment after the page is ready to type.
+    if (canType) await page.waitForSelector("body[data-learning]");
   });
   after(async () => context.close());
 
@@ -106,6 +108,37 @@ describe("typing", () => {
     await page.keyboard.press("Space");
     assert.equal(await editorValue(page), shown[longer] + " ");
     assert.equal(await page.$eval("#rows", (e) => e.hidden), true);
+  });
+
+  typingTest("the dictionary's gzip file is inflated whole or not at all", async () => {
+    const answers = await page.evaluate(async () => {
+      const varnel = window.varnelTyping.varnel;
+      const gzip = new Uint8Array(await (await fetch("words.sqlite.gz")).arrayBuffer());
+      const flipped = gzip.slice();
+      flipped[flipped.length >> 1] ^= 0x5a;
+      const longer = new Uint8Array(gzip.length + 4);
+      longer.set(gzip);
+      longer.set(gzip.subarray(gzip.length - 4), gzip.length);
+      const cases = [gzip, gzip.subarray(0, gzip.length >> 1), flipped, longer, new Uint8Array(20)];
+      return cases.map((bytes) => varnel.writeInflated("/varnel/check.sqlite", bytes));
+    });
+    assert.deepEqual(answers, [true, false, false, false, false]);
+  });
+
+  typingTest("text that comes without keys types as its keys do", async () => {
+    // A phone keyboard or dictation: the text arrives in one input event.
+    for (const text of ["ami banglay gan gai ", "tumi\nami 12, সে ki?", "bangla"]) {
+      await page.click("#clear");
+      await page.focus("#editor");
+      await page.keyboard.type(text);
+      const keyed = await editorValue(page);
+      await page.click("#clear");
+      await page.focus("#editor");
+      await page.keyboard.insertText(text);
+      assert.equal(await editorValue(page), keyed, JSON.stringify(text));
+    }
+    assert.equal(await rows(page).then((r) => r.length > 1), true);
+    await page.keyboard.press("Escape");
   });
 
   typingTest("Escape drops the word, Backspace edits it", async () => {
@@ -161,7 +194,7 @@ describe("typing", () => {
     // Kept in IndexedDB once the page has written it (a moment after a word).
     await page.evaluate(() => window.varnelTyping.saveLearning());
     await page.reload();
-    await page.waitForSelector('body[data-ready="typing"]');
+    await page.waitForSelector('body[data-ready="typing"][data-learning]');
     assert.equal(await editorValue(page), text);
     assert.ok((await exported()).includes(word));
   });
@@ -191,7 +224,7 @@ describe("storage trouble", () => {
       };
     }));
     await page.reload();
-    await page.waitForSelector('body[data-ready="typing"]');
+    await page.waitForSelector('body[data-ready="typing"][data-learning]');
     assert.match(await page.textContent("#type-status"), /damaged/);
     await page.click("#clear");
     await page.focus("#editor");
