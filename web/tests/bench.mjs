@@ -1,8 +1,9 @@
 // Benchmarks of the page in Debian's Chromium (headless), served locally:
 //   node tests/bench.mjs
 // - page ready to type from a cold start (a new browser profile: nothing
-//   cached), median of 5: navigation start to the dictionary and the learned
-//   words loaded;
+//   cached), median of 5: navigation start to the dictionary loaded (the
+//   learned words open in the task after: "learning" among the stages, each
+//   counted from the page's script's start);
 // - a key to its rows updated (the adapter's answer rendered), p50 and p99
 //   over loose phonetic typing of a few thousand keys with the real
 //   dictionary;
