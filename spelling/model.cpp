@@ -139,8 +139,9 @@ Model Model::build(const std::vector<std::pair<std::string, std::int64_t>>& word
     backoffs.push_back(quantized(-std::log(h.types / (h.total + h.types))));
   }
   Model model;
-  model.ngrams_.fill(kept, costs);
-  model.contexts_.fill(kept_contexts, backoffs);
+  model.keys_ = std::move(kept);
+  model.costs_ = std::move(costs);
+  model.index_contexts(kept_contexts, backoffs);
   model.serial_ = next_serial();
   return model;
 }
@@ -165,53 +166,53 @@ float Model::cost(History history, std::uint8_t label, Recent& recent) const {
   for (int k = std::min(have, kOrder - 1); k >= 0; --k) {
     const std::uint64_t context = low_labels(history, k);
     // Every kept n-gram's context is kept: an unknown context has none.
-    int backoff = -1;
-    if (k > 0) {
-      backoff = contexts_.find(context);
-      if (backoff < 0) continue;
-    }
-    if (const int c = ngrams_.find(context << 8 | label); c >= 0) {
-      found = static_cast<float>(static_cast<std::uint16_t>(c) / kScale);
+    const Context* c = k > 0 ? this->context(context) : &letters_;
+    if (!c) continue;
+    if (const int n = ngram(*c, context << 8 | label); n >= 0) {
+      found = static_cast<float>(static_cast<std::uint16_t>(n) / kScale);
       break;
     }
-    if (backoff >= 0) total += static_cast<float>(static_cast<std::uint16_t>(backoff) / kScale);
+    if (k > 0) total += static_cast<float>(c->backoff / kScale);
   }
   slot = Recent::Entry{serial_, whole, total + found};
   return slot.cost;
 }
 
-void Model::Table::fill(const std::vector<std::uint64_t>& keys,
-                        const std::vector<std::uint16_t>& costs) {
-  // At most two thirds full: a key is found in a probe or two, mostly in
-  // the same cache line.
-  std::size_t size = 2;
-  while (size * 2 < keys.size() * 3) size *= 2;
-  slots_.assign(size, 0);
-  mask_ = size - 1;
-  shift_ = 64 - std::countr_zero(size);
-  size_ = keys.size();
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const std::uint64_t key = keys[k] & kKeyBits;
-    if (key == 0) continue;  // looked up by no label
-    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift_;
-    while (slots_[i] != 0 && (slots_[i] & kKeyBits) != key) i = (i + 1) & mask_;
-    slots_[i] = key | std::uint64_t{costs[k]} << 48;
-  }
+int Model::ngram(const Context& c, std::uint64_t key) const {
+  const std::uint64_t* first = keys_.data() + c.first;
+  const std::uint64_t* last = first + c.count;
+  const std::uint64_t* it = std::lower_bound(first, last, key);
+  return it != last && *it == key ? costs_[static_cast<std::size_t>(it - keys_.data())] : -1;
 }
 
-void Model::Table::sorted(std::vector<std::uint64_t>& keys,
-                          std::vector<std::uint16_t>& costs) const {
-  std::vector<std::uint64_t> slots;
-  for (const std::uint64_t slot : slots_) {
-    if (slot != 0) slots.push_back(slot);
+void Model::index_contexts(const std::vector<std::uint64_t>& keys,
+                           const std::vector<std::uint16_t>& backoffs) {
+  // At most two thirds full: a context is found in a probe or two.
+  std::size_t size = 2;
+  while (size * 2 < keys.size() * 3) size *= 2;
+  contexts_.assign(size, Context{});
+  mask_ = size - 1;
+  shift_ = 64 - std::countr_zero(size);
+  context_count_ = keys.size();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k] == 0) continue;  // looked up by no history
+    Context& c = contexts_[slot(keys[k])];
+    c.key = keys[k];
+    c.backoff = backoffs[k];
   }
-  std::sort(slots.begin(), slots.end(),
-            [](std::uint64_t a, std::uint64_t b) { return (a & kKeyBits) < (b & kKeyBits); });
-  keys.clear();
-  costs.clear();
-  for (const std::uint64_t slot : slots) {
-    keys.push_back(slot & kKeyBits);
-    costs.push_back(static_cast<std::uint16_t>(slot >> 48));
+  // The n-grams of a context follow one another (the context is their key
+  // but the last label); those of a context not kept are never looked up.
+  letters_ = Context{};
+  for (std::size_t at = 0; at < keys_.size();) {
+    const std::uint64_t context = keys_[at] >> 8;
+    std::size_t end = at + 1;
+    while (end < keys_.size() && keys_[end] >> 8 == context) ++end;
+    Context& c = context == 0 ? letters_ : contexts_[slot(context)];
+    if (c.key == context) {
+      c.first = static_cast<std::uint32_t>(at);
+      c.count = static_cast<std::uint16_t>(std::min<std::size_t>(end - at, 65535));
+    }
+    at = end;
   }
 }
 
@@ -219,12 +220,20 @@ void Model::Table::sorted(std::vector<std::uint64_t>& keys,
 // contexts (4 bytes each), then the n-gram keys (kKeyBytes), their costs
 // (2), the context keys (kKeyBytes) and their costs (2), all little-endian.
 std::string Model::bytes() const {
-  std::vector<std::uint64_t> keys;
-  std::vector<std::uint16_t> costs;
+  std::vector<Context> kept;
+  for (const Context& c : contexts_) {
+    if (c.key != 0) kept.push_back(c);
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const Context& a, const Context& b) { return a.key < b.key; });
+  const std::vector<std::uint64_t>& keys = keys_;
+  const std::vector<std::uint16_t>& costs = costs_;
   std::vector<std::uint64_t> contexts;
   std::vector<std::uint16_t> backoffs;
-  ngrams_.sorted(keys, costs);
-  contexts_.sorted(contexts, backoffs);
+  for (const Context& c : kept) {
+    contexts.push_back(c.key);
+    backoffs.push_back(c.backoff);
+  }
   std::string out(kMagic);
   put(out, kVersion, 4);
   put(out, kOrder, 4);
@@ -270,8 +279,9 @@ Result<Model> Model::from_bytes(std::string_view bytes) {
   };
   if (!ascending(keys) || !ascending(context_keys)) return damaged();
   Model model;
-  model.ngrams_.fill(keys, costs);
-  model.contexts_.fill(context_keys, backoffs);
+  model.keys_ = std::move(keys);
+  model.costs_ = std::move(costs);
+  model.index_contexts(context_keys, backoffs);
   model.serial_ = next_serial();
   return model;
 }

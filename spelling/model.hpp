@@ -48,9 +48,9 @@ class Model {
   static Result<Model> from_bytes(std::string_view bytes);
   std::string bytes() const;
 
-  bool empty() const { return ngrams_.size() == 0; }
-  std::size_t ngrams() const { return ngrams_.size(); }
-  std::size_t contexts() const { return contexts_.size(); }
+  bool empty() const { return keys_.empty(); }
+  std::size_t ngrams() const { return keys_.size(); }
+  std::size_t contexts() const { return context_count_; }
 
   // The cost of `label` (or kEdge: the word ends) after `history`.
   float cost(History history, std::uint8_t label) const { return cost(history, label, recent()); }
@@ -70,35 +70,39 @@ class Model {
   float cost(History history, std::uint8_t label, Recent& recent) const;
 
  private:
-  // Keys (labels packed as in History) with a stored cost each, for lookup:
-  // open addressing, each slot the key in its low bits and the cost in the
-  // top 16 (0: empty; labels are never 0, nor is a key).
-  class Table {
-   public:
-    void fill(const std::vector<std::uint64_t>& keys, const std::vector<std::uint16_t>& costs);
-    // The cost stored with `key`, or -1.
-    int find(std::uint64_t key) const {
-      std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift_;
-      while (true) {
-        const std::uint64_t slot = slots_[i];
-        if (slot == 0) return -1;
-        if ((slot & kKeyBits) == key) return static_cast<int>(slot >> 48);
-        i = (i + 1) & mask_;
-      }
-    }
-    std::size_t size() const { return size_; }
-    // Every key with its cost, ascending.
-    void sorted(std::vector<std::uint64_t>& keys, std::vector<std::uint16_t>& costs) const;
-
-   private:
-    static constexpr std::uint64_t kKeyBits = (std::uint64_t{1} << 48) - 1;
-    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(2, 0);
-    std::size_t mask_ = 1;
-    int shift_ = 63;
-    std::size_t size_ = 0;
+  // Where the n-grams of a context are, and what backing off from it costs.
+  struct Context {
+    std::uint64_t key = 0;  // 0: an empty slot (labels are never 0)
+    std::uint32_t first = 0;
+    std::uint16_t count = 0;
+    std::uint16_t backoff = 0;
   };
-  Table ngrams_;
-  Table contexts_;  // each with the cost of backing off to a shorter one
+  // Fills the contexts (and where their n-grams are) once the n-grams are.
+  void index_contexts(const std::vector<std::uint64_t>& keys,
+                      const std::vector<std::uint16_t>& backoffs);
+  // The slot of the context `key`, or the empty one where it would go.
+  std::size_t slot(std::uint64_t key) const {
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift_;
+    while (contexts_[i].key != key && contexts_[i].key != 0) i = (i + 1) & mask_;
+    return i;
+  }
+  // The context `key`, or null.
+  const Context* context(std::uint64_t key) const {
+    const Context& c = contexts_[slot(key)];
+    return c.key == key ? &c : nullptr;
+  }
+  // The cost of the n-gram `key` among those of `c`, or -1.
+  int ngram(const Context& c, std::uint64_t key) const;
+
+  // The n-grams ascending, so that those of one context are together.
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint16_t> costs_;
+  // The contexts by open addressing, and the empty context's n-grams.
+  std::vector<Context> contexts_ = std::vector<Context>(2);
+  std::size_t mask_ = 1;
+  int shift_ = 63;
+  std::size_t context_count_ = 0;
+  Context letters_;
   // Numbers each model built or read, so that what was looked up in one is
   // never taken for another's (which may be at the same address later).
   std::uint64_t serial_ = 0;
