@@ -115,6 +115,7 @@ Index Index::build(std::vector<std::pair<std::string, std::int64_t>> words) {
   }
   a.first_child[order.size()] = next;
   index.fill_best();
+  index.sample_starts();
   return index;
 }
 
@@ -282,6 +283,7 @@ Result<Index> Index::read(std::size_t size, const Reader& read) {
   if (!read(kHeaderBytes, arrays.children, std::size_t{count} * kStoredNodeBytes)) return bad;
   swap_on_big_endian(reinterpret_cast<unsigned char*>(arrays.weights), std::size_t{count} * 2);
   if (!shape_holds(arrays, count)) return bad;
+  index.sample_starts();
   return index;
 }
 
@@ -297,11 +299,21 @@ void Index::fill_best() {
   }
 }
 
+void Index::sample_starts() {
+  starts_.clear();
+  for (std::size_t i = 0; i < nodes_.size(); i += kStride)
+    starts_.push_back(nodes_.first_child_[i]);
+}
+
 std::uint32_t Index::parent(std::uint32_t node) const {
   // Child ranges are in node order: the parent is the last node whose range
-  // starts at or before `node`.
+  // starts at or before `node`; first the stretch of kStride nodes it is in.
+  const std::size_t stretch = static_cast<std::size_t>(
+      std::upper_bound(starts_.begin(), starts_.end(), node) - starts_.begin());
+  if (stretch == 0) return ~std::uint32_t{0};  // the root has none
   const std::uint32_t* first = nodes_.first_child_;
-  const std::uint32_t* it = std::upper_bound(first, first + nodes_.size(), node);
+  const std::uint32_t* it = std::upper_bound(
+      first + (stretch - 1) * kStride, first + std::min(nodes_.size(), stretch * kStride), node);
   return static_cast<std::uint32_t>(it - first) - 1;
 }
 

@@ -132,7 +132,8 @@ class Index {
   // Fills the child positions from the counts of a read index and checks
   // that the nodes form a trie a search can walk.
   static bool shape_holds(const Arrays& a, std::uint32_t count);
-  void fill_best();  // fills `best`
+  void fill_best();      // fills `best`
+  void sample_starts();  // fills `starts_`
 
   // One allocation holds the arrays: child positions (one more than the
   // nodes), weights, best weights, labels; the stored index is the child
@@ -144,6 +145,10 @@ class Index {
   std::unique_ptr<unsigned char[], Release> storage_{nullptr, Release{0}};
   Nodes nodes_;
   std::size_t words_ = 0;
+  // The first child of every kStride-th node: where a search for a parent
+  // starts, in a few kilobytes rather than the whole array.
+  static constexpr std::size_t kStride = 256;
+  std::vector<std::uint32_t> starts_;
 };
 
 }  // namespace varnel::loose

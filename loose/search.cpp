@@ -495,6 +495,20 @@ void add_completions(const Index& index, const std::vector<Found>& prefixes,
   }
 }
 
+// The memory of the walk, kept per thread from one search to the next.
+struct Scratch {
+  MoveTable moves;
+  Seen seen;
+  Queue queue;
+  std::vector<std::uint32_t> expanded;  // states expanded at each position
+};
+// Reached through a call, once a search: in a shared library each use of a
+// thread's variable may be a call of its own.
+[[gnu::noinline]] Scratch& scratch() {
+  thread_local Scratch memory;
+  return memory;
+}
+
 // Where the roman keys were used up, in a best-first walk of the word trie
 // (and of the endings and second words after a word) in step with them.
 struct Places {
@@ -506,16 +520,7 @@ Places walk_keys(const Index& index, const std::string& roman, const SearchLimit
   const Nodes nodes = index.nodes();
   const Nodes end_nodes = endings().nodes();
 
-  // The memory of the walk, kept per thread from one search to the next
-  // (and reached once: a thread's variable may cost a call each time).
-  struct Scratch {
-    MoveTable moves;
-    Seen seen;
-    Queue queue;
-    std::vector<std::uint32_t> expanded;  // states expanded at each position
-  };
-  thread_local Scratch scratch;
-  Scratch& w = scratch;
+  Scratch& w = scratch();
   MoveTable& moves = w.moves;
   moves.build(roman, limits.completions > 0);
 
