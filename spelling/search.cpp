@@ -68,6 +68,8 @@ struct Buffers {
   std::vector<State> ends;
   std::vector<Letter> letters;
   std::vector<const loose::Rule*> reading;
+  std::vector<State> best;           // the cheapest state of each history
+  std::vector<std::uint32_t> slots;  // where each history's is in `best`
 };
 
 class Search {
@@ -92,6 +94,64 @@ class Search {
     return true;
   }
 
+  // Keeps one state per history, the cheapest, and the cheapest few of
+  // those in order of cost. Where costs tie the order is the sorts' below;
+  // where none ties that matters, the same states in the same order are
+  // picked without sorting them all.
+  void keep_best(std::vector<State>& here) {
+    if (!pick_best(here)) {
+      std::sort(here.begin(), here.end(), [](const State& a, const State& b) {
+        return a.history != b.history ? a.history < b.history : a.cost < b.cost;
+      });
+      here.erase(std::unique(here.begin(), here.end(),
+                             [](const State& a, const State& b) { return a.history == b.history; }),
+                 here.end());
+      std::sort(here.begin(), here.end(),
+                [](const State& a, const State& b) { return a.cost < b.cost; });
+    }
+    if (here.size() > limits_.beam) here.resize(limits_.beam);
+  }
+  // The cheapest state of each history, and the beam's cheapest of those
+  // sorted, into `here`; false (and `here` as it was) where two costs tie.
+  bool pick_best(std::vector<State>& here) {
+    if (limits_.beam == 0) return false;
+    std::vector<State>& best = b_.best;
+    std::vector<std::uint32_t>& slots = b_.slots;  // 1 + a place in `best`; 0: empty
+    best.clear();
+    std::size_t size = 16;
+    while (size < 2 * here.size()) size *= 2;
+    slots.assign(size, 0);
+    for (const State& s : here) {
+      std::size_t i = (s.history * 0x9E3779B9u) & (size - 1);
+      while (slots[i] != 0 && best[slots[i] - 1].history != s.history) i = (i + 1) & (size - 1);
+      if (slots[i] == 0) {
+        best.push_back(s);
+        slots[i] = static_cast<std::uint32_t>(best.size());
+        continue;
+      }
+      State& b = best[slots[i] - 1];
+      if (s.cost == b.cost) return false;
+      if (s.cost < b.cost) b = s;
+    }
+    const auto by_cost = [](const State& a, const State& b) { return a.cost < b.cost; };
+    const std::size_t kept = std::min(best.size(), limits_.beam);
+    if (kept < best.size()) {
+      std::nth_element(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(kept - 1),
+                       best.end(), by_cost);
+      const float last = best[kept - 1].cost;
+      for (std::size_t i = kept; i < best.size(); ++i) {
+        if (best[i].cost <= last) return false;
+      }
+      best.resize(kept);
+    }
+    std::sort(best.begin(), best.end(), by_cost);
+    for (std::size_t i = 1; i < best.size(); ++i) {
+      if (best[i].cost == best[i - 1].cost) return false;
+    }
+    here.assign(best.begin(), best.end());
+    return true;
+  }
+
   std::string word_of(std::uint32_t letter) const {
     std::u32string word;
     for (std::uint32_t at = letter; at != 0; at = letters_[at].parent) {
@@ -111,16 +171,7 @@ class Search {
     at[0].push_back(State{0, kEdge, 0, 0});
     for (std::uint32_t pos = 0; pos <= end; ++pos) {
       std::vector<State>& here = at[pos];
-      // One state per history, the cheapest, and the cheapest few of those.
-      std::sort(here.begin(), here.end(), [](const State& a, const State& b) {
-        return a.history != b.history ? a.history < b.history : a.cost < b.cost;
-      });
-      here.erase(std::unique(here.begin(), here.end(),
-                             [](const State& a, const State& b) { return a.history == b.history; }),
-                 here.end());
-      std::sort(here.begin(), here.end(),
-                [](const State& a, const State& b) { return a.cost < b.cost; });
-      if (here.size() > limits_.beam) here.resize(limits_.beam);
+      keep_best(here);
       if (pos == end) break;
       if (here.empty()) continue;
       const auto letter = static_cast<unsigned char>(roman[pos]);
