@@ -80,11 +80,14 @@ Rows loose_rows(const Query& q) {
   // Readings of the keys spelled as Bengali words are: ahead of the exact
   // conversion when the spelling model finds them likelier. One or two keys
   // are the start of a word more often than a word of their own.
-  if (q.spelling && !spelled && q.keys.size() >= kSpellingKeys) {
+  const auto spelled_score = [&](double ahead) { return typed_score + w.spelling * ahead; };
+  // None of them can be first behind a word that already leads them all.
+  const bool may_lead = !q.first_only || best >= spelled_score(-w.spelling_lead);
+  if (q.spelling && !spelled && may_lead && q.keys.size() >= kSpellingKeys) {
     const float exact = spelling::word_cost(*q.spelling, q.typed);
     for (const spelling::Reading& r : spelling::spell(*q.spelling, q.keys)) {
       const double ahead = std::max<double>(r.cost - exact, -w.spelling_lead);
-      double s = typed_score + w.spelling * ahead;
+      double s = spelled_score(ahead);
       if (r.skips_letter) s = std::max(s, typed_score + w.skipped_key);
       rows.add(r.word, CandidateSource::Typed, s, true);
     }

@@ -41,6 +41,10 @@ struct Query {
   std::string_view previous;                  // the word committed just before, if any
   HistoryCache* history = nullptr;            // answers of `user` for this composition
   std::size_t limit = 5;  // rows; the loose reader's whole words, with a few longer words beside
+  // Only the first row is wanted (what a word end commits): the loose reader
+  // leaves out what cannot be first. The rows then hold that row and maybe
+  // others, not the ones a full query gives.
+  bool first_only = false;
 };
 
 struct Rows {

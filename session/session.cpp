@@ -112,6 +112,7 @@ void Session::committed(const std::string& word, char32_t end) {
 void Session::clear_rows() {
   candidates_.clear();
   composition_row_ = false;
+  rows_first_only_ = false;
 }
 
 void Session::refresh_rows() {
@@ -124,12 +125,20 @@ void Session::refresh_rows() {
 }
 
 void Session::ensure_rows() {
-  if (!rows_stale_) return;
+  if (!rows_stale_ && !rows_first_only_) return;
   rows_stale_ = false;
+  clear_rows();
   build_rows();
 }
 
-void Session::build_rows() {
+void Session::ensure_first_row() {
+  if (!rows_stale_) return;
+  rows_stale_ = false;
+  build_rows(true);
+  rows_first_only_ = true;
+}
+
+void Session::build_rows(bool first_only) {
   if (dari_pending_ || text_.empty() || !dictionary_ || private_ || !settings_.suggestions ||
       !engine_.is_phonetic()) {
     return;
@@ -137,7 +146,9 @@ void Session::build_rows() {
   // Loose rows need the dictionary's word index; without one, the rows are
   // the ones the exact spelling gives.
   if (settings_.loose && loose_index_) {
-    read_loose_rows(row_query());
+    rank::Query query = row_query();
+    query.first_only = first_only;
+    read_loose_rows(std::move(query));
   } else {
     read_exact_rows(row_query());
   }
@@ -311,7 +322,7 @@ std::string Session::settle_danda(char32_t c) {
 }
 
 Output Session::type_danda(const KeyEdit& edit, std::string prefix, char32_t c) {
-  ensure_rows();
+  ensure_first_row();
   const std::string selected = settings_.loose && !text_.empty() ? chosen() : text_;
   clear_rows();
   keys_.clear();
@@ -332,7 +343,7 @@ Output Session::type_danda(const KeyEdit& edit, std::string prefix, char32_t c) 
 Output Session::end_word(char32_t c, std::string prefix) {
   // The selected row is what a space commits; in loose typing, every word end.
   const bool takes_row = c == U' ' || settings_.loose;
-  ensure_rows();
+  ensure_first_row();
   const std::string row_word = takes_row ? chosen() : std::string();
   const std::string w = finish();
   std::string word = takes_row && !w.empty() ? row_word : w;
@@ -352,7 +363,7 @@ Output Session::key(char32_t c) {
   // A danda shown is committed by any key but a second ".".
   std::string prefix = settle_danda(c);
   if (settings_.loose && !text_.empty() && !dari_pending_ && ends_loose_word(c)) {
-    ensure_rows();
+    ensure_first_row();
     std::string word = chosen();
     finish();
     committed(word, c);

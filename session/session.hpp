@@ -127,7 +127,10 @@ class Session {
   void refresh_rows();
   // Builds the rows a run of keys left for later (see type()), if any.
   void ensure_rows();
-  void build_rows();
+  // Within a run, what a word end commits: the rows as far as they decide
+  // their first one (see rank::Query::first_only).
+  void ensure_first_row();
+  void build_rows(bool first_only = false);
   rank::Query row_query();
   void read_loose_rows(rank::Query query);
   void read_exact_rows(rank::Query query);
@@ -162,7 +165,8 @@ class Session {
   // the rows are still to be built for the composition.
   bool deferring_ = false;
   bool rows_stale_ = false;
-  std::string unsent_;  // what type() committed so far
+  bool rows_first_only_ = false;  // candidates_ decide the first row only
+  std::string unsent_;            // what type() committed so far
   std::vector<rank::Candidate> candidates_;
   bool composition_row_ = false;  // the rows are the composition alone (candidates_ is empty)
   std::size_t selected_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rows/query.hpp"
+#include "spelling/model.hpp"
 
 namespace varnel::rank {
 namespace {
@@ -99,6 +100,47 @@ TEST(LooseRows, CapitalsKeepTheExactConversionFirst) {
   EXPECT_EQ(rows.list[rows.selected].text, "শিক্ষআ");
   EXPECT_TRUE(has(texts(rows), "শিক্ষা"));
   EXPECT_EQ(rows_for("shiksha", "শিকশা").list.front().text, "শিক্ষা");
+}
+
+// What a word end commits, asked alone: the same first row as the full
+// rows, whether a dictionary word, the exact conversion or a reading spelled
+// by the model leads.
+TEST(LooseRows, TheFirstRowAskedAloneIsTheFullRowsFirst) {
+  static const spelling::Model model = spelling::Model::build({{"নদী", 3000},
+                                                               {"পাখী", 500},
+                                                               {"দাদী", 400},
+                                                               {"শিক্ষক", 3000},
+                                                               {"শিক্ষা", 5000},
+                                                               {"বাংলা", 9000},
+                                                               {"দিন", 9000},
+                                                               {"মিলন", 300},
+                                                               {"শীতল", 200}},
+                                                              spelling::ModelOptions{0.0});
+  struct Case {
+    const char* keys;
+    const char* typed;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"shiksha", "শিকশা", "শিক্ষা"},  // a dictionary word
+      {"bangla", "বাংলা", "বাংলা"},   // the exact conversion is the word
+      {"modi", "মদি", "মদী"},         // a spelled reading
+      {"shiksh", "শিক্ষ", "সিক্স"},    {"bangl", "বাংল", "ভাঙল"},
+  };
+  for (const Case& c : cases) {
+    Query q;
+    q.keys = c.keys;
+    q.typed = c.typed;
+    q.index = &words();
+    q.spelling = &model;
+    const Rows full = loose_rows(q);
+    q.first_only = true;
+    const Rows first = loose_rows(q);
+    ASSERT_FALSE(full.list.empty());
+    ASSERT_FALSE(first.list.empty());
+    EXPECT_EQ(full.list.front().text, c.first) << c.keys;
+    EXPECT_EQ(first.list.front().text, full.list.front().text) << c.keys;
+  }
 }
 
 }  // namespace
