@@ -174,6 +174,15 @@ Reaction Field::move(bool forward) {
   });
 }
 
+Reaction Field::type(std::string_view text, std::size_t& typed) {
+  typed = 0;
+  if (purpose_ == Purpose::kPassword) return {};
+  const std::string keys(text);  // the C call reads up to a NUL
+  return run([&](VarnelSession* s, const char** commit, const char** preedit) {
+    return varnel_session_type(s, keys.c_str(), &typed, commit, preedit);
+  });
+}
+
 Reaction Field::end_word() { return run(varnel_session_reset); }
 
 Reaction Field::drop_word() {

@@ -18,13 +18,6 @@ namespace {
 using varnel::frontend::Field;
 using varnel::frontend::Reaction;
 
-// A field and what the page's runs of text need of it beyond the adapter's
-// calls: whether its rows are numbered (as the adapter's reactions say).
-struct WebField {
-  Field field;
-  bool numbered = false;
-};
-
 std::string answer;
 
 const char* to_json(const Reaction& r, std::optional<std::size_t> typed = std::nullopt) {
@@ -39,8 +32,7 @@ const char* to_json(const Reaction& r, std::optional<std::size_t> typed = std::n
   return answer.c_str();
 }
 
-WebField* as_web(void* field) { return static_cast<WebField*>(field); }
-Field* as_field(void* field) { return &as_web(field)->field; }
+Field* as_field(void* field) { return static_cast<Field*>(field); }
 
 }  // namespace
 
@@ -49,9 +41,9 @@ extern "C" {
 // The strings handed back are owned here and valid until the next call, and
 // web_result_size() does not apply to them: they are NUL-terminated JSON.
 
-EMSCRIPTEN_KEEPALIVE void* web_field_new() { return new WebField{Field(varnel_session_new())}; }
+EMSCRIPTEN_KEEPALIVE void* web_field_new() { return new Field(varnel_session_new()); }
 
-EMSCRIPTEN_KEEPALIVE void web_field_free(void* field) { delete as_web(field); }
+EMSCRIPTEN_KEEPALIVE void web_field_free(void* field) { delete as_field(field); }
 
 EMSCRIPTEN_KEEPALIVE VarnelSession* web_field_session(void* field) {
   return as_field(field)->session();
@@ -75,21 +67,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_field_key(void* field, std::uint32_t symbol
 EMSCRIPTEN_KEEPALIVE const char* web_field_type(void* field, const char* text) {
   const std::string_view all = text == nullptr ? "" : text;
   std::size_t typed = 0;
-  const char* commit = nullptr;
-  const char* preedit = nullptr;
-  Reaction r;
-  VarnelSession* session = as_field(field)->session();
-  r.consumed = varnel_session_type(session, all.data(), &typed, &commit, &preedit) != 0;
-  r.redraw = true;
-  if (commit != nullptr) r.commit = commit;
-  if (preedit != nullptr) r.preedit = preedit;
-  const int rows = varnel_session_row_count(session);
-  for (int i = 0; i < rows; ++i) {
-    const char* row = varnel_session_row(session, i);
-    r.rows.emplace_back(row == nullptr ? "" : row);
-  }
-  r.selected = varnel_session_selected(session);
-  r.numbered = as_web(field)->numbered;
+  const Reaction r = as_field(field)->type(all, typed);
   return to_json(r, varnel::frontend::utf16_length(all.substr(0, typed)));
 }
 
@@ -119,7 +97,6 @@ EMSCRIPTEN_KEEPALIVE const char* web_field_apply(void* field, const char* settin
     }
   }
   const std::string wanted = layout == nullptr ? "" : layout;
-  as_web(field)->numbered = chosen[varnel::frontend::Switch::kNumberPick];
   return to_json(as_field(field)->apply(
       chosen, varnel::frontend::layout_for(wanted == "phonetic" ? wanted : "varnel-" + wanted)));
 }

@@ -221,6 +221,11 @@ class Field {
   Reaction pick(int index);
   // Moves the selection, as Up and Down do (a panel's arrows).
   Reaction move(bool forward);
+  // Types the characters of `text` (UTF-8, none a control character) as that
+  // many key() calls would, up to and including the first one the session
+  // does not consume, and answers as one reaction; `typed` is how many bytes
+  // of `text` that was (0 in a password field, which types nothing).
+  Reaction type(std::string_view text, std::size_t& typed);
   // Ends the word, committing it as typed (focus loss, reset).
   Reaction end_word();
   // Ends the word where the framework has already committed the

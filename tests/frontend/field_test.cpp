@@ -423,6 +423,33 @@ TEST_F(FieldTest, PrivateTypingFollowsTheFieldAcrossSettingsChanges) {
 
 // A field that becomes a password field commits the word being composed; it
 // is never shown there, and nothing typed there is learned.
+// A run of characters answers as the same characters typed one by one; a
+// password field types none of them.
+TEST_F(FieldTest, ARunOfCharactersTypesAsItsKeys) {
+  Settings settings;
+  settings[Switch::kNumberPick] = true;
+  Field by_key = open(true, settings);
+  Field by_run = open(true, settings);
+  const std::string text = "ami tumi am2 kola";
+  Screen one = screen_after(by_key, text);
+  Screen run;
+  for (std::string_view rest = text; !rest.empty();) {
+    std::size_t typed = 0;
+    render(run, by_run.type(rest, typed));
+    ASSERT_GT(typed, 0u);
+    rest.remove_prefix(typed);
+  }
+  EXPECT_EQ(run.document, one.document);
+  EXPECT_EQ(run.preedit, one.preedit);
+  EXPECT_EQ(run.rows, one.rows);
+  EXPECT_EQ(run.numbered, one.numbered);
+
+  by_run.set_purpose(Purpose::kPassword);
+  std::size_t typed = 1;
+  EXPECT_FALSE(by_run.type("ami", typed).consumed);
+  EXPECT_EQ(typed, 0u);
+}
+
 TEST_F(FieldTest, APasswordFieldCommitsTheWordAndLearnsNothing) {
   Field field = open(true, Settings(), "phonetic", true);
   Screen screen = screen_after(field, "ami");

@@ -332,7 +332,13 @@ class Typing {
       const run = at < 0 ? rest : rest.slice(0, at);
       const r = this.field.type(run);
       this.render(r);
-      const typed = r.typed > 0 ? r.typed : run.length;
+      if (!r.typed) {
+        // Nothing typed (a field that takes no keys): the text as it is.
+        e.setRangeText(run, e.selectionStart, e.selectionEnd, "end");
+        rest = rest.slice(run.length);
+        continue;
+      }
+      const typed = r.typed;
       if (!r.consumed) {
         const last = [...run.slice(0, typed)].pop();
         e.setRangeText(last, e.selectionStart, e.selectionEnd, "end");
